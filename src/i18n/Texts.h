@@ -1,0 +1,60 @@
+// The four interface languages and their built-in texts (UTF-8).
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace i18n {
+
+enum Language { kDeutsch = 0, kEnglish = 1, kCesky = 2, kFrancais = 3, kLanguageCount = 4 };
+
+// The language text slots, in this order.
+enum Slot {
+  TextBack,
+  TextNext,
+  TextExit,
+  TextExitQuestion,
+  TextFinish,
+  TextIntro1,
+  TextIntro2,
+  TextModdedBy,
+  TextEmail,
+  TextPathPrompt,
+  TextPathHint,
+  TextBrowse,
+  TextCarPrompt,
+  TextChoose,
+  TextBackupQuestion,
+  TextYes,
+  TextNo,
+  TextColoursLabel,
+  TextMissingInfo,
+  TextCreateDirQuestion,
+  TextDone1,
+  TextDone2,
+  TextCredits,
+  TextSetupError,
+  TextSoundsQuestion,
+  TextIntegrateSounds,
+  TextBackupSounds,
+  TextVehiclesQuestion,
+  TextIntegrateVehicles,
+  TextBackupVehicles,
+  // Heading of the list of files an installation could not write.
+  TextInstallFailed,
+  kSlotCount
+};
+
+using Texts = std::array<std::string, kSlotCount>;
+
+// "deutsch", "english", "cesky", "francais".
+const char* LanguageName(Language language);
+
+// Every slot's text in that language.
+const Texts& TextsOf(Language language);
+
+// Why a file could not be installed, for a Windows error code, in that
+// language (a missing source, access denied, a full disk, or the bare code).
+std::string FailureReason(Language language, unsigned code);
+
+}  // namespace i18n

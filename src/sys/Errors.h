@@ -1,0 +1,43 @@
+// The two kinds of error that end an event handler and reach the error box.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace sys {
+
+// Windows system error codes the program meets and reports.
+enum WinError : unsigned {
+  kErrorFileNotFound = 2,
+  kErrorPathNotFound = 3,
+  kErrorTooManyOpenFiles = 4,
+  kErrorAccessDenied = 5,
+  kErrorNotReady = 21,
+  kErrorSharingViolation = 32,
+  kErrorFileExists = 80,
+  kErrorDiskFull = 112,
+  kErrorInvalidName = 123,
+  kErrorAlreadyExists = 183,
+};
+
+// An error shown to the user as it is; the text is UTF-8.
+class Error : public std::runtime_error {
+ public:
+  explicit Error(const std::string& text) : std::runtime_error(text) {}
+};
+
+// An I/O failure carrying the system error code; its text is the German
+// wording the game's players have always seen for that code.
+class InOutError : public Error {
+ public:
+  explicit InOutError(unsigned code);
+  unsigned code() const { return code_; }
+
+ private:
+  unsigned code_;
+};
+
+// The German text for an I/O error code ("I/O-Fehler 183" for unlisted ones).
+std::string InOutErrorText(unsigned code);
+
+}  // namespace sys

@@ -1,0 +1,31 @@
+// Text helpers: the program keeps text as UTF-8; package files are code page 1252.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace sys {
+
+// Decodes code page 1252 bytes (as found in package text files) to UTF-8.
+std::string Cp1252ToUtf8(std::string_view bytes);
+
+// Number of characters (code points) in a UTF-8 string.
+std::size_t CharCount(std::string_view utf8);
+
+// Byte offset of character `index`, or utf8.size() when past the end.
+std::size_t CharOffset(std::string_view utf8, std::size_t index);
+
+// Up to `count` characters starting at character `first`.
+std::string CharSubstr(std::string_view utf8, std::size_t first, std::size_t count = std::string::npos);
+
+// UTF-8 <-> UTF-16 for talking to the wide-character Windows API. Invalid
+// sequences become U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
+
+// ASCII-only case folding, enough for the names the wizard compares.
+std::string AsciiLower(std::string_view s);
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
+}  // namespace sys

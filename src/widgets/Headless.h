@@ -1,0 +1,52 @@
+// A back-end without windows, for tests: message boxes take scripted answers
+// and are recorded; shell requests are recorded instead of carried out.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "widgets/Application.h"
+
+namespace widgets {
+
+class HeadlessBackend : public Backend {
+ public:
+  void Realize(Form&) override {}
+  void ShowForm(Form&) override {}
+  void HideForm(Form&) override {}
+  void RunLoop(Application&) override {}
+  Answer ShowMessage(const MessageRequest& request) override;
+  void OpenWithShell(const std::string& target) override { opened.push_back(target); }
+
+  // Answers for the next question boxes, in order; No when none is left.
+  std::deque<Answer> answers;
+  std::vector<MessageRequest> shown;
+  std::vector<std::string> opened;
+};
+
+// A canvas that remembers every line drawn.
+class RecordingCanvas : public Canvas {
+ public:
+  struct Line {
+    std::uint32_t color;
+    int x0, y0, x1, y1;
+  };
+  void SetPenColor(std::uint32_t rgb) override { color_ = rgb; }
+  void MoveTo(int x, int y) override {
+    x_ = x;
+    y_ = y;
+  }
+  void LineTo(int x, int y) override {
+    lines.push_back({color_, x_, y_, x, y});
+    x_ = x;
+    y_ = y;
+  }
+  std::vector<Line> lines;
+
+ private:
+  std::uint32_t color_ = 0;
+  int x_ = 0, y_ = 0;
+};
+
+}  // namespace widgets

@@ -1,0 +1,511 @@
+#include "widgets/Widgets.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "sys/Errors.h"
+#include "sys/FileSystem.h"
+#include "widgets/Application.h"
+
+namespace widgets {
+
+Control::Control(Kind kind, std::string name) : kind_(kind), name_(std::move(name)) {}
+Control::~Control() = default;
+
+Form* Control::form() {
+  Control* c = this;
+  while (c->parent_) c = c->parent_;
+  return c->kind_ == Kind::Form ? static_cast<Form*>(c) : nullptr;
+}
+
+void Control::AddChild(Control* child) {
+  child->parent_ = this;
+  children_.push_back(child);
+}
+
+void Control::Notify(Property what) {
+  if (peer) peer->Changed(*this, what);
+}
+
+void Control::SetText(const std::string& text) {
+  if (text == text_) return;
+  text_ = text;
+  Notify(Property::Text);
+}
+
+void Control::SetEnabled(bool on) {
+  if (on == enabled_) return;
+  enabled_ = on;
+  Notify(Property::Enabled);
+}
+
+void Control::SetVisible(bool on) {
+  if (on == visible_) return;
+  visible_ = on;
+  Notify(Property::Visible);
+}
+
+bool Control::Showing() const {
+  for (const Control* c = this; c; c = c->parent_) {
+    if (!c->visible_) return false;
+    if (c->kind_ == Kind::Page && c->parent_ &&
+        static_cast<const Notebook*>(c->parent_)->ActivePageControl() != c)
+      return false;
+  }
+  return true;
+}
+
+void Control::SetFocus() {
+  if (Form* f = form()) f->focused = this;
+  Notify(Property::Focus);
+}
+
+void Control::Click() {
+  if (OnClick) OnClick(*this);
+}
+
+void Control::UserClick() {
+  if (!enabled_ || !Showing()) return;
+  Fire(OnClick);
+}
+
+void Control::Fire(const std::function<void(Control&)>& handler) {
+  if (!handler) return;
+  if (Form* f = form()) {
+    f->app().Guard([&] { handler(*this); });
+  } else {
+    handler(*this);
+  }
+}
+
+void CheckBox::SetChecked(bool on) {
+  if (on == checked_) return;
+  checked_ = on;
+  Notify(Property::Checked);
+}
+
+void CheckBox::UserClick() {
+  if (!enabled() || !Showing()) return;
+  SetChecked(!checked_);
+  Fire(OnClick);
+}
+
+void RadioButton::SetCheckedQuietly(bool on) {
+  if (on == checked_) return;
+  checked_ = on;
+  Notify(Property::Checked);
+}
+
+void RadioButton::SetChecked(bool on) {
+  if (on == checked_) return;
+  if (!on) {
+    SetCheckedQuietly(false);
+    return;
+  }
+  if (parent()) {
+    for (Control* sibling : parent()->children())
+      if (sibling != this && sibling->kind() == Kind::RadioButton)
+        static_cast<RadioButton*>(sibling)->SetCheckedQuietly(false);
+  }
+  SetCheckedQuietly(true);
+  Click();
+}
+
+void RadioButton::UserClick() {
+  if (!enabled() || !Showing() || checked_) return;
+  if (Form* f = form()) {
+    f->app().Guard([&] { SetChecked(true); });
+  } else {
+    SetChecked(true);
+  }
+}
+
+void Edit::UserType(const std::string& text) {
+  if (!enabled() || !Showing()) return;
+  SetText(text);
+  Fire(OnChange);
+}
+
+void ComboBox::SetItems(std::vector<std::string> items) {
+  items_ = std::move(items);
+  itemIndex_ = -1;
+  Notify(Property::Items);
+}
+
+void ComboBox::AddItem(const std::string& item) {
+  items_.push_back(item);
+  Notify(Property::Items);
+}
+
+void ComboBox::ClearItems() {
+  items_.clear();
+  itemIndex_ = -1;
+  Notify(Property::Items);
+}
+
+void ComboBox::ReplaceItem(int i, const std::string& item) {
+  if (i < 0 || i >= static_cast<int>(items_.size())) return;
+  items_[static_cast<std::size_t>(i)] = item;
+  if (itemIndex_ == i) itemIndex_ = -1;
+  Notify(Property::Items);
+}
+
+void ComboBox::SetItemIndex(int i) {
+  if (i < -1 || i >= static_cast<int>(items_.size())) i = -1;
+  itemIndex_ = i;
+  if (i >= 0) text_ = items_[static_cast<std::size_t>(i)];
+  Notify(Property::ItemIndex);
+}
+
+void ComboBox::SetText(const std::string& text) {
+  itemIndex_ = -1;
+  text_ = text;
+  Notify(Property::Text);
+}
+
+void ComboBox::UserSelect(int i) {
+  if (!enabled() || !Showing()) return;
+  if (i < 0 || i >= static_cast<int>(items_.size())) return;
+  SetItemIndex(i);
+  Fire(OnChange);
+}
+
+void ComboBox::UserType(const std::string& text) {
+  if (!enabled() || !Showing()) return;
+  SetText(text);
+  Fire(OnChange);
+}
+
+void Memo::Clear() {
+  lines_.clear();
+  caretLine = 0;
+  Notify(Property::Lines);
+}
+
+void Memo::Append(const std::string& line) {
+  lines_.push_back(line);
+  caretLine = lines_.size() - 1;
+  Notify(Property::Lines);
+}
+
+void Memo::SetLine(std::size_t i, const std::string& line) {
+  if (i >= lines_.size()) return;
+  lines_[i] = line;
+  caretLine = i;
+  Notify(Property::Lines);
+}
+
+void ListBox::SetItems(std::vector<std::string> items) {
+  items_ = std::move(items);
+  Notify(Property::Items);
+}
+
+namespace {
+
+std::uint32_t Read16(const std::string& b, std::size_t at) {
+  return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8);
+}
+std::uint32_t Read32(const std::string& b, std::size_t at) {
+  return Read16(b, at) | (Read16(b, at + 2) << 16);
+}
+
+[[noreturn]] void InvalidBitmap() { throw sys::Error("Bitmap ist ungültig"); }
+
+// Decodes the uncompressed kinds of Windows bitmap: 1, 4, 8, 24 and 32 bits
+// per pixel, core or info header. Anything else is not a bitmap to us.
+std::unique_ptr<Bitmap> DecodeBitmap(const std::string& b) {
+  if (b.size() < 26 || b[0] != 'B' || b[1] != 'M') InvalidBitmap();
+  const std::uint32_t dataAt = Read32(b, 10);
+  const std::uint32_t headerSize = Read32(b, 14);
+  long width = 0, height = 0;
+  unsigned bits = 0, compression = 0, paletteEntry = 4, colours = 0;
+  if (headerSize == 12) {
+    width = static_cast<std::int16_t>(Read16(b, 18));
+    height = static_cast<std::int16_t>(Read16(b, 20));
+    bits = Read16(b, 24);
+    paletteEntry = 3;
+  } else if (headerSize >= 40 && headerSize <= 124 && b.size() >= 14 + 40) {
+    width = static_cast<std::int32_t>(Read32(b, 18));
+    height = static_cast<std::int32_t>(Read32(b, 22));
+    bits = Read16(b, 28);
+    compression = Read32(b, 30);
+    colours = Read32(b, 46);
+  } else {
+    InvalidBitmap();
+  }
+  const bool topDown = height < 0;
+  if (topDown) height = -height;
+  if (width <= 0 || height <= 0 || width > 32768 || height > 32768) InvalidBitmap();
+  if (compression != 0 && !(compression == 3 && (bits == 32 || bits == 16))) InvalidBitmap();
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+    InvalidBitmap();
+  const std::size_t stride = ((static_cast<std::size_t>(width) * bits + 31) / 32) * 4;
+  if (dataAt > b.size() || stride * static_cast<std::size_t>(height) > b.size() - dataAt)
+    InvalidBitmap();
+  std::vector<std::uint32_t> palette;
+  if (bits <= 8) {
+    const std::size_t n = colours ? colours : (1u << bits);
+    const std::size_t at = 14 + headerSize;
+    if (n > 256 || at + n * paletteEntry > b.size()) InvalidBitmap();
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t p = at + i * paletteEntry;
+      palette.push_back((static_cast<unsigned char>(b[p + 2]) << 16) |
+                        (static_cast<unsigned char>(b[p + 1]) << 8) |
+                        static_cast<unsigned char>(b[p]));
+    }
+  }
+  auto bmp = std::make_unique<Bitmap>();
+  bmp->width = static_cast<int>(width);
+  bmp->height = static_cast<int>(height);
+  bmp->pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (long y = 0; y < height; ++y) {
+    const std::size_t row = dataAt + stride * static_cast<std::size_t>(topDown ? y : height - 1 - y);
+    for (long x = 0; x < width; ++x) {
+      std::uint32_t rgb = 0;
+      if (bits == 24 || bits == 32) {
+        const std::size_t p = row + static_cast<std::size_t>(x) * (bits / 8);
+        rgb = (static_cast<unsigned char>(b[p + 2]) << 16) |
+              (static_cast<unsigned char>(b[p + 1]) << 8) | static_cast<unsigned char>(b[p]);
+      } else if (bits == 16) {
+        const std::uint32_t v = Read16(b, row + static_cast<std::size_t>(x) * 2);
+        rgb = (((v >> 10) & 31) * 255 / 31) << 16 | (((v >> 5) & 31) * 255 / 31) << 8 |
+              ((v & 31) * 255 / 31);
+      } else {
+        const std::size_t bitAt = static_cast<std::size_t>(x) * bits;
+        const unsigned byte = static_cast<unsigned char>(b[row + bitAt / 8]);
+        const unsigned shift = 8 - bits - (bitAt % 8);
+        const unsigned index = (byte >> shift) & ((1u << bits) - 1);
+        rgb = index < palette.size() ? palette[index] : 0;
+      }
+      bmp->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(x)] = rgb;
+    }
+  }
+  bmp->fileBytes = b;
+  return bmp;
+}
+
+}  // namespace
+
+void Image::LoadFromFile(const sys::FileSystem& fs, const std::string& path) {
+  std::string bytes;
+  if (unsigned err = fs.ReadAll(path, bytes)) throw sys::InOutError(err);
+  picture_ = DecodeBitmap(bytes);
+  Notify(Property::Picture);
+}
+
+const Page* Notebook::ActivePageControl() const {
+  if (active_ < 0 || active_ >= static_cast<int>(children().size())) return nullptr;
+  return static_cast<const Page*>(children()[static_cast<std::size_t>(active_)]);
+}
+
+std::string Notebook::ActivePageCaption() const {
+  const Page* p = ActivePageControl();
+  return p ? p->text() : std::string();
+}
+
+void Notebook::SelectPage(const std::string& caption) {
+  for (std::size_t i = 0; i < children().size(); ++i) {
+    if (children()[i]->text() == caption) {
+      if (active_ == static_cast<int>(i)) return;
+      active_ = static_cast<int>(i);
+      Notify(Property::ActivePage);
+      return;
+    }
+  }
+}
+
+namespace {
+
+// "C:\Games\Mafia" -> {"C:\", "C:\Games", "C:\Games\Mafia"}
+std::vector<std::string> PathChain(const std::string& dir) {
+  std::vector<std::string> chain;
+  if (dir.size() < 3) return chain;
+  chain.push_back(dir.substr(0, 3));
+  for (std::size_t i = 3; i <= dir.size(); ++i)
+    if (i == dir.size() || dir[i] == '\\')
+      if (i > 3) chain.push_back(dir.substr(0, i));
+  return chain;
+}
+
+}  // namespace
+
+void DirectoryListBox::SetDirectory(const std::string& path) {
+  std::string dir = path;
+  while (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
+  if (dir.size() == 2 && dir[1] == ':') dir += '\\';
+  if (!fs_.IsFolder(dir)) throw sys::InOutError(dir.size() == 3 ? sys::kErrorNotReady
+                                                                 : sys::kErrorPathNotFound);
+  std::vector<Row> rows;
+  const auto chain = PathChain(dir);
+  int level = 0;
+  for (const auto& p : chain) {
+    const std::size_t cut = p.size() == 3 ? 0 : p.rfind('\\') + 1;
+    rows.push_back({p.size() == 3 ? p : p.substr(cut), p, level++});
+  }
+  const std::string prefix = dir.size() == 3 ? dir : dir + "\\";
+  for (const auto& sub : fs_.ListFolders(prefix)) rows.push_back({sub, prefix + sub, level});
+  const bool changed = dir != directory_;
+  directory_ = dir;
+  rows_ = std::move(rows);
+  itemIndex_ = static_cast<int>(chain.size()) - 1;
+  Notify(Property::Items);
+  if (changed && OnChange) OnChange(*this);
+}
+
+void DirectoryListBox::UserSelect(int row) {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+  itemIndex_ = row;
+  Notify(Property::ItemIndex);
+}
+
+void DirectoryListBox::UserOpen(int row) {
+  if (!enabled() || !Showing()) return;
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+  const std::string target = rows_[static_cast<std::size_t>(row)].path;
+  if (Form* f = form()) {
+    f->app().Guard([&] { SetDirectory(target); });
+  } else {
+    SetDirectory(target);
+  }
+}
+
+DriveComboBox::DriveComboBox(std::string name, const sys::FileSystem& fs)
+    : ComboBox(std::move(name), Kind::DriveComboBox), fs_(fs) {
+  std::vector<std::string> drives;
+  for (const auto& root : fs_.Drives()) drives.push_back(root.substr(0, 2));
+  SetItems(std::move(drives));
+}
+
+void DriveComboBox::FollowDirectory() {
+  if (!directoryList) return;
+  const std::string drive = directoryList->directory().substr(0, 2);
+  for (std::size_t i = 0; i < items().size(); ++i)
+    if (EqualsDrive(items()[i], drive)) {
+      SetItemIndex(static_cast<int>(i));
+      return;
+    }
+}
+
+bool DriveComboBox::EqualsDrive(const std::string& a, const std::string& b) {
+  return a.size() == 2 && b.size() == 2 && (a[0] | 0x20) == (b[0] | 0x20) && a[1] == b[1];
+}
+
+void DriveComboBox::UserSelect(int i) {
+  if (!enabled() || !Showing()) return;
+  if (i < 0 || i >= static_cast<int>(items().size())) return;
+  SetItemIndex(i);
+  if (!directoryList) return;
+  const std::string root = items()[static_cast<std::size_t>(i)] + "\\";
+  if (Form* f = form()) {
+    f->app().Guard([&] { directoryList->SetDirectory(root); });
+  } else {
+    directoryList->SetDirectory(root);
+  }
+}
+
+Form::Form(std::string name, Application& app) : Control(Kind::Form, std::move(name)), app_(app) {
+  SetVisible(false);
+  tabStop = false;
+}
+
+Form::~Form() = default;
+
+std::function<void(Control&)> Form::Handler(const std::string&) { return nullptr; }
+
+namespace {
+
+std::unique_ptr<Control> MakeControl(const Design& d, const sys::FileSystem& fs) {
+  switch (d.kind) {
+    case Kind::Label: return std::make_unique<Label>(d.name);
+    case Kind::Button: return std::make_unique<Button>(d.name);
+    case Kind::RadioButton: return std::make_unique<RadioButton>(d.name);
+    case Kind::CheckBox: return std::make_unique<CheckBox>(d.name);
+    case Kind::Edit: return std::make_unique<Edit>(d.name);
+    case Kind::ComboBox: return std::make_unique<ComboBox>(d.name);
+    case Kind::Memo: return std::make_unique<Memo>(d.name);
+    case Kind::ListBox: return std::make_unique<ListBox>(d.name);
+    case Kind::FileListBox: return std::make_unique<ListBox>(d.name, Kind::FileListBox);
+    case Kind::Image: return std::make_unique<Image>(d.name);
+    case Kind::Notebook: return std::make_unique<Notebook>(d.name);
+    case Kind::Page: return std::make_unique<Page>(d.text);
+    case Kind::DirectoryListBox: return std::make_unique<DirectoryListBox>(d.name, fs);
+    case Kind::DriveComboBox: return std::make_unique<DriveComboBox>(d.name, fs);
+    case Kind::Form: break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void Form::Build(const Design* rows, std::size_t count, const sys::FileSystem& fs) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const Design& d = rows[i];
+    if (d.kind == Kind::Form) {
+      SetText(d.text);
+      clientWidth = d.width;
+      clientHeight = d.height;
+      outerLeft = d.left;
+      outerTop = d.top;
+      continue;
+    }
+    std::unique_ptr<Control> c = MakeControl(d, fs);
+    c->bounds = {d.left, d.top, d.width, d.height};
+    if (d.kind != Kind::Page) c->SetText(d.text ? d.text : "");
+    c->SetEnabled(!(d.flags & kDisabled));
+    c->SetVisible(!(d.flags & kHidden));
+    c->tabOrder = d.tabOrder;
+    c->tabStop = d.tabOrder >= 0 && !(d.flags & kNoTabStop);
+    if (d.flags & kBold) c->font.bold = true;
+    if (d.flags & kHeading) c->font.height = -20;
+    if (d.flags & kLink) {
+      c->font.underline = true;
+      c->font.color = 0x00FF0000;  // blue, as 0x00BBGGRR
+      c->handCursor = true;
+    }
+    if (d.kind == Kind::Memo) {
+      auto& m = static_cast<Memo&>(*c);
+      m.readOnly = d.flags & kReadOnly;
+      m.verticalScrollBar = d.flags & kVScroll;
+    }
+    if (d.flags & kChecked) {
+      if (d.kind == Kind::RadioButton) static_cast<RadioButton&>(*c).SetChecked(true);
+      if (d.kind == Kind::CheckBox) static_cast<CheckBox&>(*c).SetChecked(true);
+    }
+    if (d.onClick && *d.onClick) c->OnClick = Handler(d.onClick);
+    if (d.onChange && *d.onChange) c->OnChange = Handler(d.onChange);
+    Control* parent = (d.parent && *d.parent) ? Find(d.parent) : this;
+    (parent ? parent : this)->AddChild(c.get());
+    controls_.push_back(std::move(c));
+  }
+}
+
+Control* Form::Find(const std::string& name) const {
+  for (const auto& c : controls_)
+    if (c->name() == name) return c.get();
+  return nullptr;
+}
+
+void Form::Show() {
+  const bool wasHidden = !visible();
+  if (wasHidden && OnShow) app_.Guard([&] { OnShow(); });
+  SetVisible(true);
+  app_.backend().ShowForm(*this);
+}
+
+void Form::Hide() {
+  if (!visible()) return;
+  SetVisible(false);
+  app_.backend().HideForm(*this);
+}
+
+void Form::Close() {
+  Hide();
+  if (app_.mainForm() == this) app_.Terminate();
+}
+
+void Form::Paint(Canvas& canvas) {
+  if (OnPaint) OnPaint(canvas);
+}
+
+}  // namespace widgets

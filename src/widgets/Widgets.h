@@ -1,0 +1,361 @@
+// A small component layer: forms and controls as plain objects that hold
+// their state. A back-end (headless for tests, Win32 for the real window)
+// mirrors them; user actions come back in through the User* calls.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sys {
+class FileSystem;
+}
+
+namespace widgets {
+
+class Application;
+class Control;
+class Form;
+
+enum class Kind {
+  Form, Label, Button, RadioButton, CheckBox, Edit, ComboBox, Memo, ListBox,
+  FileListBox, Image, Notebook, Page, DirectoryListBox, DriveComboBox
+};
+
+// What changed on a control, for the back-end.
+enum class Property {
+  Text, Enabled, Visible, Checked, Items, ItemIndex, ActivePage, Picture, Lines, Focus
+};
+
+struct Rect {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+
+constexpr std::uint32_t kWindowText = 0xFF000000u;  // "use the system colour"
+
+struct Font {
+  int height = -11;  // pixels, negative: character height as in LOGFONT
+  bool bold = false;
+  bool underline = false;
+  std::uint32_t color = kWindowText;  // 0x00BBGGRR or kWindowText
+};
+
+// The back-end's side of one control.
+class Peer {
+ public:
+  virtual ~Peer() = default;
+  virtual void Changed(Control& control, Property what) = 0;
+};
+
+// Flags of a design row.
+enum DesignFlag : unsigned {
+  kDisabled = 1u << 0,
+  kHidden = 1u << 1,
+  kChecked = 1u << 2,
+  kBold = 1u << 3,
+  kLink = 1u << 4,      // blue, underlined, hand cursor
+  kReadOnly = 1u << 5,
+  kVScroll = 1u << 6,
+  kHeading = 1u << 7,   // font height -20
+  kNoTabStop = 1u << 8,
+};
+
+// One row of a window design, as a form file would hold it.
+struct Design {
+  const char* name;
+  Kind kind;
+  const char* parent;  // "" for the form, else the parent's name
+  int left, top, width, height;
+  const char* text;    // caption or edit text; a page's caption
+  unsigned flags;
+  int tabOrder;        // -1: takes no focus
+  const char* onClick;
+  const char* onChange;
+};
+
+class Control {
+ public:
+  Control(Kind kind, std::string name);
+  virtual ~Control();
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  Kind kind() const { return kind_; }
+  const std::string& name() const { return name_; }
+  Control* parent() const { return parent_; }
+  const std::vector<Control*>& children() const { return children_; }
+  Form* form();
+
+  Rect bounds;
+  Font font;
+  int tabOrder = -1;
+  bool tabStop = true;
+  bool handCursor = false;
+
+  const std::string& text() const { return text_; }
+  virtual void SetText(const std::string& text);
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  bool visible() const { return visible_; }
+  void SetVisible(bool on);
+  // Visible, with every parent visible and, inside a notebook, on the shown page.
+  bool Showing() const;
+  void SetFocus();
+
+  std::function<void(Control&)> OnClick;
+  std::function<void(Control&)> OnChange;
+
+  // A programmatic click: runs the click handler as it is.
+  virtual void Click();
+  // The user clicks (only an enabled, showing control reacts).
+  virtual void UserClick();
+
+  Peer* peer = nullptr;
+  void AddChild(Control* child);
+
+ protected:
+  void Notify(Property what);
+  // Runs a handler for a user action through the application's error guard.
+  void Fire(const std::function<void(Control&)>& handler);
+  std::string text_;
+
+ private:
+  Kind kind_;
+  std::string name_;
+  Control* parent_ = nullptr;
+  std::vector<Control*> children_;
+  bool enabled_ = true;
+  bool visible_ = true;
+};
+
+class Label : public Control {
+ public:
+  explicit Label(std::string name) : Control(Kind::Label, std::move(name)) {}
+};
+
+class Button : public Control {
+ public:
+  explicit Button(std::string name) : Control(Kind::Button, std::move(name)) {}
+};
+
+class CheckBox : public Control {
+ public:
+  explicit CheckBox(std::string name) : Control(Kind::CheckBox, std::move(name)) {}
+  bool checked() const { return checked_; }
+  void SetChecked(bool on);
+  void UserClick() override;  // toggles
+
+ private:
+  bool checked_ = false;
+};
+
+// Radio buttons with the same parent form one group.
+class RadioButton : public Control {
+ public:
+  explicit RadioButton(std::string name) : Control(Kind::RadioButton, std::move(name)) {}
+  bool checked() const { return checked_; }
+  // Checking an unchecked button clears the others of its group and then runs
+  // its click handler; checking a checked one does nothing. Unchecking runs
+  // nothing.
+  void SetChecked(bool on);
+  void UserClick() override;
+
+ private:
+  void SetCheckedQuietly(bool on);
+  bool checked_ = false;
+};
+
+class Edit : public Control {
+ public:
+  explicit Edit(std::string name) : Control(Kind::Edit, std::move(name)) {}
+  // The user types: the new text replaces the old, the change handler runs.
+  void UserType(const std::string& text);
+};
+
+// An editable drop-down box. Code that changes its rows, chosen row or text
+// never raises the change event; a user choice or typing does.
+class ComboBox : public Control {
+ public:
+  explicit ComboBox(std::string name, Kind kind = Kind::ComboBox)
+      : Control(kind, std::move(name)) {}
+  const std::vector<std::string>& items() const { return items_; }
+  int itemIndex() const { return itemIndex_; }
+  int dropDownCount = 8;
+
+  void SetItems(std::vector<std::string> items);
+  void AddItem(const std::string& item);
+  void ClearItems();
+  // Removes row i and inserts `item` at the same place; the choice is dropped
+  // when it was row i.
+  void ReplaceItem(int i, const std::string& item);
+  void SetItemIndex(int i);   // -1 chooses nothing; the text follows the row
+  void SetText(const std::string& text) override;  // chooses no row
+
+  virtual void UserSelect(int i);
+  void UserType(const std::string& text);
+
+ private:
+  std::vector<std::string> items_;
+  int itemIndex_ = -1;
+};
+
+// Multi-line text; lines are kept as a list.
+class Memo : public Control {
+ public:
+  explicit Memo(std::string name) : Control(Kind::Memo, std::move(name)) {}
+  bool readOnly = false;
+  bool verticalScrollBar = false;
+  const std::vector<std::string>& lines() const { return lines_; }
+  void Clear();
+  void Append(const std::string& line);
+  void SetLine(std::size_t i, const std::string& line);
+  // Where the caret stands, as (line, column); the back-end scrolls to it.
+  std::size_t caretLine = 0;
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+// A list holder (list box or file list box); never shown in this program.
+class ListBox : public Control {
+ public:
+  explicit ListBox(std::string name, Kind kind = Kind::ListBox)
+      : Control(kind, std::move(name)) {}
+  const std::vector<std::string>& items() const { return items_; }
+  void SetItems(std::vector<std::string> items);
+
+ private:
+  std::vector<std::string> items_;
+};
+
+// A device-independent bitmap, 24 bits, rows top-down.
+struct Bitmap {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;  // 0x00RRGGBB
+  std::string fileBytes;              // the file as read, for the native reader
+};
+
+class Image : public Control {
+ public:
+  explicit Image(std::string name) : Control(Kind::Image, std::move(name)) {}
+  const Bitmap* picture() const { return picture_.get(); }
+  // Reads a Windows bitmap file; throws sys::Error("Bitmap ist ungültig")
+  // when it is not one.
+  void LoadFromFile(const sys::FileSystem& fs, const std::string& path);
+
+ private:
+  std::unique_ptr<Bitmap> picture_;
+};
+
+class Page : public Control {
+ public:
+  explicit Page(std::string caption) : Control(Kind::Page, caption) { text_ = caption; }
+};
+
+class Notebook : public Control {
+ public:
+  explicit Notebook(std::string name) : Control(Kind::Notebook, std::move(name)) {}
+  int activePage() const { return active_; }
+  const Page* ActivePageControl() const;
+  std::string ActivePageCaption() const;
+  // Shows the page with that caption and hides the one shown before.
+  void SelectPage(const std::string& caption);
+
+ private:
+  int active_ = 0;
+};
+
+// The pen of a form's canvas.
+class Canvas {
+ public:
+  virtual ~Canvas() = default;
+  virtual void SetPenColor(std::uint32_t rgb) = 0;  // 0x00BBGGRR
+  virtual void MoveTo(int x, int y) = 0;
+  virtual void LineTo(int x, int y) = 0;
+};
+
+// Folder list of the folder dialog: the path from the drive's root down and
+// the current folder's direct subfolders.
+class DirectoryListBox : public Control {
+ public:
+  DirectoryListBox(std::string name, const sys::FileSystem& fs)
+      : Control(Kind::DirectoryListBox, std::move(name)), fs_(fs) {}
+  const std::string& directory() const { return directory_; }
+  struct Row {
+    std::string label;   // shown text
+    std::string path;    // folder it stands for
+    int level = 0;       // indentation
+  };
+  const std::vector<Row>& rows() const { return rows_; }
+  int itemIndex() const { return itemIndex_; }
+  // Makes `path` the current folder ("C:\" at a root, no closing backslash
+  // elsewhere) and raises the change event when it differs. Throws the I/O
+  // error when the folder cannot be read.
+  void SetDirectory(const std::string& path);
+  void UserSelect(int row);  // moves the highlight only
+  void UserOpen(int row);    // double-click or Enter
+
+ private:
+  const sys::FileSystem& fs_;
+  std::string directory_;
+  std::vector<Row> rows_;
+  int itemIndex_ = -1;
+};
+
+class DriveComboBox : public ComboBox {
+ public:
+  DriveComboBox(std::string name, const sys::FileSystem& fs);
+  DirectoryListBox* directoryList = nullptr;
+  // The drive of the linked list's folder, as "c:".
+  void FollowDirectory();
+  void UserSelect(int i) override;
+
+ private:
+  static bool EqualsDrive(const std::string& a, const std::string& b);
+  const sys::FileSystem& fs_;
+};
+
+// A top-level window built from a design table.
+class Form : public Control {
+ public:
+  Form(std::string name, Application& app);
+  ~Form() override;
+  Application& app() { return app_; }
+
+  int clientWidth = 0, clientHeight = 0;
+  int outerLeft = 0, outerTop = 0;
+  std::string caption() const { return text(); }
+
+  // Builds every control of the design, in order.
+  void Build(const Design* rows, std::size_t count, const sys::FileSystem& fs);
+  Control* Find(const std::string& name) const;
+  template <class T>
+  T& Get(const std::string& name) const {
+    return static_cast<T&>(*Find(name));
+  }
+  const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
+
+  void Show();   // shows it and brings it to the front; turning visible runs OnShow
+  void Hide();
+  void Close();  // hides it; closing the main form ends the program
+  bool shown() const { return visible(); }
+  void Paint(Canvas& canvas);
+
+  // The creation handler; runs once under the error guard, after Build.
+  virtual void FormCreate() {}
+
+  // Handlers named in the design, looked up by Build.
+  virtual std::function<void(Control&)> Handler(const std::string& name);
+
+  std::function<void()> OnShow;
+  std::function<void(Canvas&)> OnPaint;
+  Control* focused = nullptr;
+
+ private:
+  Application& app_;
+  std::vector<std::unique_ptr<Control>> controls_;
+};
+
+}  // namespace widgets
