@@ -472,11 +472,18 @@ void Form::Build(const Design* rows, std::size_t count, const sys::FileSystem& f
       if (d.kind == Kind::RadioButton) static_cast<RadioButton&>(*c).SetChecked(true);
       if (d.kind == Kind::CheckBox) static_cast<CheckBox&>(*c).SetChecked(true);
     }
-    if (d.onClick && *d.onClick) c->OnClick = Handler(d.onClick);
-    if (d.onChange && *d.onChange) c->OnChange = Handler(d.onChange);
+    if (d.onClick) c->onClickName = d.onClick;
+    if (d.onChange) c->onChangeName = d.onChange;
     Control* parent = (d.parent && *d.parent) ? Find(d.parent) : this;
     (parent ? parent : this)->AddChild(c.get());
     controls_.push_back(std::move(c));
+  }
+}
+
+void Form::Wire() {
+  for (const auto& c : controls_) {
+    if (!c->onClickName.empty()) c->OnClick = Handler(c->onClickName);
+    if (!c->onChangeName.empty()) c->OnChange = Handler(c->onChangeName);
   }
 }
 

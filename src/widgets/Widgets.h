@@ -106,6 +106,8 @@ class Control {
 
   std::function<void(Control&)> OnClick;
   std::function<void(Control&)> OnChange;
+  // Handler names from the design; Form::Wire binds them.
+  std::string onClickName, onChangeName;
 
   // A programmatic click: runs the click handler as it is.
   virtual void Click();
@@ -321,6 +323,13 @@ class DriveComboBox : public ComboBox {
 class Form : public Control {
  public:
   Form(std::string name, Application& app);
+  // Builds the form from its design at once, so that a subclass can bind
+  // references to its controls in its initialiser list.
+  template <std::size_t N>
+  Form(std::string name, Application& app, const Design (&rows)[N], const sys::FileSystem& fs)
+      : Form(std::move(name), app) {
+    Build(rows, N, fs);
+  }
   ~Form() override;
   Application& app() { return app_; }
 
@@ -346,8 +355,10 @@ class Form : public Control {
   // The creation handler; runs once under the error guard, after Build.
   virtual void FormCreate() {}
 
-  // Handlers named in the design, looked up by Build.
+  // Handlers named in the design; Wire binds every named handler through
+  // Handler, once the form is fully constructed.
   virtual std::function<void(Control&)> Handler(const std::string& name);
+  void Wire();
 
   std::function<void()> OnShow;
   std::function<void(Canvas&)> OnPaint;

@@ -1,0 +1,444 @@
+#include "ui/Unit1.h"
+
+#include <cmath>
+
+#include "catalogue/Catalogue.h"
+#include "install/Install.h"
+#include "package/Package.h"
+#include "sys/Errors.h"
+#include "sys/FileSystem.h"
+#include "ui/Unit1Design.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+
+using namespace widgets;
+
+#define COMPONENT(type, name) name(Get<type>(#name))
+
+TForm1::TForm1(Application& app, Wizard& wizardRun)
+    : Form("Form1", app, kForm1Design, wizardRun.fs),
+      COMPONENT(Image, Image2),
+      COMPONENT(Notebook, TabbedNotebook1),
+      COMPONENT(ListBox, ListBox1),
+      COMPONENT(ListBox, FileListBox1),
+      COMPONENT(ListBox, FileListBox2),
+      COMPONENT(ComboBox, ComboBox3),
+      COMPONENT(ComboBox, ComboBox4),
+      COMPONENT(ComboBox, ComboBox5),
+      COMPONENT(ComboBox, ComboBox6),
+      COMPONENT(Label, Label1),
+      COMPONENT(Label, Label2),
+      COMPONENT(RadioButton, RadioButton1),
+      COMPONENT(RadioButton, RadioButton2),
+      COMPONENT(RadioButton, RadioButton3),
+      COMPONENT(RadioButton, RadioButton6),
+      COMPONENT(Button, Button3),
+      COMPONENT(Button, Button2),
+      COMPONENT(Button, Button1),
+      COMPONENT(Label, Label3),
+      COMPONENT(Label, Label4),
+      COMPONENT(Label, Label5),
+      COMPONENT(Label, Label6),
+      COMPONENT(Label, Label18),
+      COMPONENT(Label, Label19),
+      COMPONENT(Label, Label20),
+      COMPONENT(Label, Label21),
+      COMPONENT(Memo, Memo1),
+      COMPONENT(Button, Button4),
+      COMPONENT(Button, Button5),
+      COMPONENT(Button, Button6),
+      COMPONENT(Label, Label8),
+      COMPONENT(Label, Label9),
+      COMPONENT(Label, Label17),
+      COMPONENT(Edit, Edit1),
+      COMPONENT(Button, Button16),
+      COMPONENT(Label, Label10),
+      COMPONENT(ComboBox, ComboBox1),
+      COMPONENT(Label, Label11),
+      COMPONENT(RadioButton, RadioButton4),
+      COMPONENT(RadioButton, RadioButton5),
+      COMPONENT(Label, Label24),
+      COMPONENT(ComboBox, ComboBox2),
+      COMPONENT(Button, Button7),
+      COMPONENT(Button, Button8),
+      COMPONENT(Button, Button9),
+      COMPONENT(Label, Label26),
+      COMPONENT(Label, Label27),
+      COMPONENT(CheckBox, CheckBox1),
+      COMPONENT(CheckBox, CheckBox2),
+      COMPONENT(Label, Label29),
+      COMPONENT(Label, Label28),
+      COMPONENT(CheckBox, CheckBox3),
+      COMPONENT(CheckBox, CheckBox4),
+      COMPONENT(Label, Label30),
+      COMPONENT(Button, Button17),
+      COMPONENT(Button, Button18),
+      COMPONENT(Button, Button19),
+      COMPONENT(Label, Label12),
+      COMPONENT(Label, Label13),
+      COMPONENT(Label, Label14),
+      COMPONENT(Label, Label7),
+      COMPONENT(Button, Button10),
+      COMPONENT(Button, Button11),
+      COMPONENT(Button, Button12),
+      COMPONENT(Label, Label15),
+      COMPONENT(Label, Label16),
+      COMPONENT(Label, Label22),
+      COMPONENT(Label, Label23),
+      COMPONENT(Label, Label25),
+      COMPONENT(Button, Button13),
+      COMPONENT(Button, Button14),
+      COMPONENT(Button, Button15),
+      wizard(wizardRun),
+      st(wizardRun.state),
+      fs(wizardRun.fs) {
+  // The car box and its four language lists hold the catalogue from the start.
+  ComboBox3.SetItems(catalogue::DisplayList(i18n::kDeutsch));
+  ComboBox4.SetItems(catalogue::DisplayList(i18n::kEnglish));
+  ComboBox5.SetItems(catalogue::DisplayList(i18n::kCesky));
+  ComboBox6.SetItems(catalogue::DisplayList(i18n::kFrancais));
+  ComboBox1.SetItems(ComboBox3.items());
+  ComboBox1.SetText("Auswahl");
+  ComboBox1.dropDownCount = 20;
+  OnShow = [this] { FormShow(); };
+  OnPaint = [this](Canvas& canvas) { FormPaint(canvas); };
+}
+
+#undef COMPONENT
+
+std::function<void(Control&)> TForm1::Handler(const std::string& name) {
+  using Method = void (TForm1::*)(Control&);
+  static const struct {
+    const char* name;
+    Method method;
+  } kHandlers[] = {
+      {"RadioButtonClick", &TForm1::RadioButtonClick},
+      {"ComboBox1Change", &TForm1::ComboBox1Change},
+      {"Button1Click", &TForm1::Button1Click},
+      {"Button2Click", &TForm1::Button2Click},
+      {"Button4Click", &TForm1::Button4Click},
+      {"Button5Click", &TForm1::Button5Click},
+      {"Button7Click", &TForm1::Button7Click},
+      {"Button8Click", &TForm1::Button8Click},
+      {"Button12Click", &TForm1::Button12Click},
+      {"Button15Click", &TForm1::Button15Click},
+      {"Button16Click", &TForm1::Button16Click},
+      {"Button17Click", &TForm1::Button17Click},
+      {"Button18Click", &TForm1::Button18Click},
+      {"Label6Click", &TForm1::Label6Click},
+      {"Label21Click", &TForm1::Label21Click},
+  };
+  for (const auto& h : kHandlers)
+    if (name == h.name) {
+      const Method m = h.method;
+      return [this, m](Control& sender) { (this->*m)(sender); };
+    }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- start-up
+
+void TForm1::FormCreate() {
+  // RadioButton1 is checked in the design, so checking it alone would not run
+  // the language switch: going through english first makes it run, twice.
+  RadioButton2.SetChecked(true);
+  RadioButton1.SetChecked(true);
+  LocatePackage();
+  ReadSetupFile();
+  ListColourVariants();
+}
+
+void TForm1::FormShow() {
+  LoadPackagePicture();
+  ListModelVariants();
+}
+
+// A white-to-silver strip, 161 columns; the step is single precision, so
+// column 80 comes out 223 where exact arithmetic would round to 224.
+void TForm1::FormPaint(Canvas& canvas) {
+  const int height = clientHeight + 32;  // the window's outer height is always larger
+  const int start = 255, end = 192;
+  const float step = static_cast<float>((end - start) * 0.00625);
+  for (int x = 0; x <= 160; ++x) {
+    const double value = start + x * static_cast<double>(step);
+    const auto grey = static_cast<std::uint32_t>(std::lround(value));
+    canvas.SetPenColor(grey | grey << 8 | grey << 16);
+    canvas.MoveTo(x, 0);
+    canvas.LineTo(x, height);
+  }
+}
+
+// ---------------------------------------------------------------- package
+
+void TForm1::LocatePackage() { st.PackageDir = package::LocatePackage(fs.ExecutablePath()); }
+
+void TForm1::ReadSetupFile() {
+  const package::SetupFile setup = package::ReadSetupFile(fs, st.PackageDir);
+  if (!setup.exists) {
+    TabbedNotebook1.SelectPage("Fehler");
+    return;
+  }
+  ListBox1.SetItems(setup.lines);
+  st.SetupLineCount = static_cast<int>(setup.lines.size());
+  const auto line = [&](std::size_t n) -> std::string {
+    return n <= setup.lines.size() ? setup.lines[n - 1] : std::string();
+  };
+
+  if (line(1).empty()) {
+    Label6.SetText("---");
+  } else {
+    const package::InfoFields info = package::ParseInfoLine(line(1));
+    Label6.SetText(info.carName);
+    Label19.SetText(info.author);
+    Label21.SetText(info.email);
+    st.InfoLine = info.email;
+  }
+
+  // A name that would lead outside the package or the game folder makes the
+  // whole file unusable; none of its names is kept.
+  if (!setup.usable) TabbedNotebook1.SelectPage("Fehler");
+  if (!setup.usable && !line(2).empty()) return;
+
+  if (!line(2).empty()) st.ModelSource = st.PackageDir + "models\\" + line(2);
+  st.ExtraModelSource = line(3).empty() ? std::string() : st.PackageDir + "models\\" + line(3);
+  for (int k = 4; k <= st.SetupLineCount && k - 4 < static_cast<int>(st.TextureNames.size()); ++k)
+    st.TextureNames[static_cast<std::size_t>(k - 4)] = line(static_cast<std::size_t>(k));
+}
+
+void TForm1::ListColourVariants() {
+  if (!fs.IsFolder(st.PackageDir + "color")) return;
+  FileListBox1.SetItems(fs.ListFiles(st.PackageDir + "color\\"));
+  st.ColourCount = static_cast<int>(FileListBox1.items().size());
+  if (st.ColourCount == 0) return;
+  Label24.SetVisible(true);
+  ComboBox2.SetVisible(true);
+  ComboBox2.AddItem("Standard");
+  for (const auto& name : FileListBox1.items()) ComboBox2.AddItem(name);
+  ComboBox2.SetItemIndex(0);
+}
+
+void TForm1::LoadPackagePicture() {
+  const std::string path = st.PackageDir + "setup.bmp";
+  if (fs.IsFile(path)) Image2.LoadFromFile(fs, path);
+}
+
+void TForm1::ListModelVariants() {
+  if (!fs.IsFolder(st.PackageDir + "cars")) return;
+  FileListBox2.SetItems(fs.ListFiles(st.PackageDir + "cars\\"));
+  if (FileListBox2.items().empty()) return;
+  ComboBox& variants = wizard.Form3->ComboBox1;
+  variants.AddItem("Standard");
+  for (const auto& name : FileListBox2.items()) variants.AddItem(name);
+  variants.SetItemIndex(0);
+}
+
+void TForm1::ReadReadme() {
+  if (st.LanguageName.empty()) st.LanguageName = "deutsch";
+  bool found = false;
+  const auto lines = package::ReadReadme(fs, st.PackageDir, st.LanguageName, found);
+  if (!found) return;
+  Memo1.SetVisible(true);
+  Memo1.Clear();
+  for (const auto& l : lines) Memo1.Append(l);
+  // Puts the caret on the first line, so the memo shows the text's beginning.
+  if (!Memo1.lines().empty()) Memo1.SetLine(0, Memo1.lines()[0]);
+}
+
+bool TForm1::DetectOptionalContent() {
+  st.AdvancedOffered = 0;
+  st.VehiclesOffered = 0;
+  const package::OptionalContent offered = package::DetectOptionalContent(fs, st.PackageDir);
+  if (offered.sounds) st.AdvancedOffered = 1;
+  if (offered.vehicles) {
+    st.VehiclesOffered = 1;
+    st.AdvancedOffered = 1;
+  }
+  return offered.sounds;
+}
+
+// ---------------------------------------------------------------- language
+
+void TForm1::RadioButtonClick(Control&) {
+  const auto apply = [this](i18n::Language language, const ComboBox& displayList) {
+    st.LanguageName = i18n::LanguageName(language);
+    st.Text = i18n::TextsOf(language);
+    for (std::size_t i = 0; i < ComboBox3.items().size(); ++i)
+      ComboBox1.ReplaceItem(static_cast<int>(i), displayList.items()[i]);
+  };
+  if (RadioButton1.checked()) apply(i18n::kDeutsch, ComboBox3);
+  if (RadioButton2.checked()) apply(i18n::kEnglish, ComboBox4);
+  if (RadioButton3.checked()) apply(i18n::kCesky, ComboBox5);
+  if (RadioButton6.checked()) apply(i18n::kFrancais, ComboBox6);
+
+  static const struct {
+    const char* component;
+    i18n::Slot slot;
+  } kCaptions[] = {
+      {"Button3", i18n::TextBack},          {"Button4", i18n::TextBack},
+      {"Button7", i18n::TextBack},          {"Button10", i18n::TextBack},
+      {"Button13", i18n::TextBack},         {"Button17", i18n::TextBack},
+      {"Button2", i18n::TextNext},          {"Button5", i18n::TextNext},
+      {"Button1", i18n::TextExit},          {"Button6", i18n::TextExit},
+      {"Button9", i18n::TextExit},          {"Button12", i18n::TextExit},
+      {"Button15", i18n::TextExit},         {"Button19", i18n::TextExit},
+      {"Button8", i18n::TextFinish},        {"Button11", i18n::TextFinish},
+      {"Button14", i18n::TextFinish},       {"Button18", i18n::TextFinish},
+      {"Button16", i18n::TextBrowse},       {"Label4", i18n::TextIntro1},
+      {"Label5", i18n::TextIntro2},         {"Label18", i18n::TextModdedBy},
+      {"Label20", i18n::TextEmail},         {"Label9", i18n::TextPathPrompt},
+      {"Label17", i18n::TextPathHint},      {"Label10", i18n::TextCarPrompt},
+      {"ComboBox1", i18n::TextChoose},      {"Label11", i18n::TextBackupQuestion},
+      {"RadioButton4", i18n::TextYes},      {"RadioButton5", i18n::TextNo},
+      {"Label24", i18n::TextColoursLabel},  {"Label13", i18n::TextDone1},
+      {"Label14", i18n::TextDone2},         {"Label7", i18n::TextCredits},
+      {"Label16", i18n::TextSetupError},    {"Label27", i18n::TextSoundsQuestion},
+      {"CheckBox1", i18n::TextIntegrateSounds}, {"CheckBox2", i18n::TextBackupSounds},
+      {"Label28", i18n::TextVehiclesQuestion},  {"CheckBox3", i18n::TextIntegrateVehicles},
+      {"CheckBox4", i18n::TextBackupVehicles},
+  };
+  for (const auto& c : kCaptions) Find(c.component)->SetText(Text(c.slot));
+  Label29.SetText("");
+  Label30.SetText("");
+}
+
+// ---------------------------------------------------------------- catalogue
+
+void TForm1::ComboBox1Change(Control&) {
+  catalogue::ApplyCatalogueRow(st, ComboBox1.itemIndex());
+  const bool exists = catalogue::TargetModelExists(st, fs, Edit1.text());
+  RadioButton4.SetEnabled(exists);
+  RadioButton5.SetEnabled(exists);
+  RadioButton5.SetChecked(true);
+}
+
+// ---------------------------------------------------------------- page flow
+
+void TForm1::Button1Click(Control&) {
+  if (app().Question(Text(i18n::TextExitQuestion)) == Answer::Yes) Close();
+}
+
+void TForm1::Button2Click(Control&) {
+  TabbedNotebook1.SelectPage("Einleitung");
+  ReadReadme();
+}
+
+void TForm1::Button4Click(Control&) { TabbedNotebook1.SelectPage("Sprache"); }
+
+void TForm1::Button5Click(Control&) {
+  TabbedNotebook1.SelectPage("Waehlen");
+  Edit1.SetFocus();
+  const bool sounds = DetectOptionalContent();
+  if (sounds) {
+    Label27.SetEnabled(true);
+    CheckBox1.SetEnabled(true);
+    Button8.SetText(Text(i18n::TextNext));
+  }
+  if (st.VehiclesOffered) {
+    Label28.SetEnabled(true);
+    CheckBox3.SetEnabled(true);
+    Button8.SetText(Text(i18n::TextNext));
+  }
+}
+
+void TForm1::Button7Click(Control&) { TabbedNotebook1.SelectPage("Einleitung"); }
+
+void TForm1::Button8Click(Control&) {
+  const std::string game = Edit1.text();
+  if (st.AdvancedOffered != 0) {
+    TabbedNotebook1.SelectPage("Advanced");
+    for (const std::string* sound : {&st.TargetSoundOn, &st.TargetSoundOff, &st.TargetSound0,
+                                     &st.TargetSound1, &st.TargetHorn})
+      if (fs.IsFile(game + "sounds\\" + *sound)) {
+        CheckBox2.SetEnabled(true);
+        Label29.SetEnabled(true);
+      }
+    if (fs.IsFile(game + "tables\\vehicles.bin")) {
+      CheckBox4.SetEnabled(true);
+      Label30.SetEnabled(true);
+    }
+    return;
+  }
+  if (st.TargetModel1.empty() || st.TargetModel2.empty() || st.TargetModel3.empty() ||
+      game.empty()) {
+    app().Information(Text(i18n::TextMissingInfo));
+    return;
+  }
+  if (!fs.IsFolder(game)) {
+    if (app().Question(Text(i18n::TextCreateDirQuestion)) != Answer::Yes) return;
+    for (const std::string& folder : {game, game + "models", game + "maps"})
+      if (const unsigned code = fs.MakeFolder(folder)) throw sys::InOutError(code);
+  }
+  InstallFiles();
+  TabbedNotebook1.SelectPage("Fertig");
+}
+
+void TForm1::Button12Click(Control&) { Close(); }
+
+void TForm1::Button15Click(Control&) { Close(); }
+
+void TForm1::Button16Click(Control&) { wizard.Form2->Show(); }
+
+void TForm1::Button17Click(Control&) { TabbedNotebook1.SelectPage("Waehlen"); }
+
+void TForm1::Button18Click(Control&) {
+  st.AdvancedOffered = 0;
+  Button8.Click();
+}
+
+void TForm1::Label6Click(Control&) {
+  if (fs.IsFolder(st.PackageDir + "cars") && !FileListBox2.items().empty()) wizard.Form3->Show();
+}
+
+void TForm1::Label21Click(Control&) { app().backend().OpenWithShell("mailto:" + st.InfoLine); }
+
+// ---------------------------------------------------------------- install
+
+void TForm1::InstallFiles() {
+  install::InstallRequest request;
+  request.gamePath = Edit1.text();
+  request.packageDir = st.PackageDir;
+  request.modelSource = st.ModelSource;
+  request.extraModelSource = st.ExtraModelSource;
+  request.targetModel1 = st.TargetModel1;
+  request.targetModel2 = st.TargetModel2;
+  request.targetModel3 = st.TargetModel3;
+  request.targetSounds = {st.TargetSoundOn, st.TargetSoundOff, st.TargetSound0, st.TargetSound1,
+                          st.TargetHorn};
+  const int textures = st.SetupLineCount - 3;
+  for (int i = 0; i < textures && i < static_cast<int>(st.TextureNames.size()); ++i)
+    request.textureNames.push_back(st.TextureNames[static_cast<std::size_t>(i)]);
+  request.backupModels = RadioButton4.enabled() && RadioButton4.checked();
+  request.colourOffered = Label24.visible() && ComboBox2.visible();
+  request.colourIndex = ComboBox2.itemIndex();
+  request.colourName = ComboBox2.itemIndex() >= 0 ? ComboBox2.text() : std::string();
+  request.installSounds = CheckBox1.checked();
+  request.backupSounds = CheckBox2.checked();
+  request.installVehicles = CheckBox3.checked();
+  request.backupVehicles = CheckBox4.checked();
+
+  const std::vector<install::Failure> failures = install::InstallFiles(request, fs);
+  if (failures.empty()) return;
+
+  // Files that were meant to be installed and were not: say which and why
+  // rather than report success.
+  auto language = i18n::kDeutsch;
+  for (int l = 0; l < i18n::kLanguageCount; ++l)
+    if (st.LanguageName == i18n::LanguageName(static_cast<i18n::Language>(l)))
+      language = static_cast<i18n::Language>(l);
+  constexpr std::size_t kShown = 15;
+  std::string message = Text(i18n::TextInstallFailed);
+  for (std::size_t i = 0; i < failures.size() && i < kShown; ++i)
+    message += "\n" + failures[i].destination + " (" +
+               i18n::FailureReason(language, failures[i].code) + ")";
+  if (failures.size() > kShown) message += "\n… (+" + std::to_string(failures.size() - kShown) + ")";
+  throw sys::Error(message);
+}
+
+// ---------------------------------------------------------------- start
+
+int RunWizard(Application& app, Wizard& wizard) {
+  wizard.Form1 = &app.CreateForm<TForm1>(wizard);
+  wizard.Form2 = &app.CreateForm<TForm2>(wizard);
+  wizard.Form3 = &app.CreateForm<TForm3>(wizard);
+  return app.Run();
+}

@@ -1,0 +1,48 @@
+#include "ui/Unit2.h"
+
+#include "ui/Unit1.h"
+
+using namespace widgets;
+
+namespace {
+
+const Design kForm2Design[] = {
+    {"Form2", Kind::Form, "", 400, 132, 218, 258, "Search Folder", 0, -1, nullptr, nullptr},
+    {"Edit1", Kind::Edit, "", 0, 0, 217, 21, "C:\\", kDisabled, 0, nullptr, nullptr},
+    {"DirectoryListBox1", Kind::DirectoryListBox, "", 0, 24, 217, 185, "", 0, 1, nullptr,
+     "DirectoryListBox1Change"},
+    {"DriveComboBox1", Kind::DriveComboBox, "", 0, 208, 217, 19, "", 0, 2, nullptr, nullptr},
+    {"Button1", Kind::Button, "", 80, 232, 64, 25, "OK", 0, 3, "Button1Click", nullptr},
+};
+
+}  // namespace
+
+TForm2::TForm2(Application& app, Wizard& wizardRun)
+    : Form("Form2", app, kForm2Design, wizardRun.fs),
+      Edit1(Get<Edit>("Edit1")),
+      DirectoryListBox1(Get<DirectoryListBox>("DirectoryListBox1")),
+      DriveComboBox1(Get<DriveComboBox>("DriveComboBox1")),
+      Button1(Get<Button>("Button1")),
+      wizard(wizardRun) {
+  DriveComboBox1.directoryList = &DirectoryListBox1;
+  OnShow = [this] { FormShow(); };
+}
+
+std::function<void(Control&)> TForm2::Handler(const std::string& name) {
+  if (name == "DirectoryListBox1Change") return [this](Control& c) { DirectoryListBox1Change(c); };
+  if (name == "Button1Click") return [this](Control& c) { Button1Click(c); };
+  return nullptr;
+}
+
+// Every opening starts again at the root of drive C.
+void TForm2::FormShow() { DirectoryListBox1.SetDirectory("C:\\"); }
+
+void TForm2::DirectoryListBox1Change(Control&) {
+  Edit1.SetText(DirectoryListBox1.directory());
+  DriveComboBox1.FollowDirectory();
+}
+
+void TForm2::Button1Click(Control&) {
+  wizard.Form1->Edit1.SetText(Edit1.text() + "\\");
+  Close();
+}
