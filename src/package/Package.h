@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,11 +18,14 @@ std::string LocatePackage(const std::string& exePath);
 
 // Splits setup.ini's bytes into lines: CR LF, lone LF and lone CR end a line
 // (LF CR is two ends), a final line end opens no further line, a NUL ends the
-// text. Lines are decoded from code page 1252 to UTF-8.
+// text. Lines are decoded from code page 1252 to UTF-8. There is no limit on
+// the length of a line: a long line is kept whole. A byte-order mark is not
+// recognised and stays at the front of line 1.
 std::vector<std::string> SplitSetupLines(std::string_view bytes);
 
 // Line 1 taken apart: name, comma, one dropped character, author, comma, one
-// dropped character, e-mail. Counts characters, not bytes.
+// dropped character, e-mail. Counts characters, not bytes. An empty line gives
+// three empty fields; the caller shows "---" for it instead.
 struct InfoFields {
   std::string carName;
   std::string author;
@@ -30,27 +34,45 @@ struct InfoFields {
 InfoFields ParseInfoLine(const std::string& line);
 
 // True when a name from setup.ini stays inside the folder it is joined to:
-// not absolute, no drive, no ".." part.
+// not absolute (no leading \ or /), no colon anywhere (drives, alternate data
+// streams), and no part made of dots and blanks only with two or more dots
+// (".." and what Windows trims to it), parts split at \ and /. The empty name
+// is safe: it copies nothing.
 bool IsSafeName(const std::string& name);
+
+// setup.ini lines 4 to 103 name textures; further lines are never used.
+constexpr std::size_t kMaxTextureNames = 100;
+constexpr std::size_t kFirstTextureLine = 4;  // counted from 1
 
 // setup.ini as read.
 struct SetupFile {
   bool exists = false;
+  // Every line of the file, however many. Lines past 103 are never texture
+  // names: copy at most kMaxTextureNames of them (TextureLines does).
   std::vector<std::string> lines;
-  bool usable = false;  // exists, line 2 names a model, and every name is safe
+  // exists, line 2 names a model, and lines 2, 3 and 4 to 103 are safe names.
+  bool usable = false;
 };
 
 // Reads PackageDir + "setup.ini". Throws sys::Error("Datei <path> kann nicht
 // geöffnet werden") when the file exists but cannot be read.
 SetupFile ReadSetupFile(const sys::FileSystem& fs, const std::string& packageDir);
 
+// Lines 4 to 103 (at most kMaxTextureNames), empty lines included.
+std::vector<std::string> TextureLines(const SetupFile& setup);
+
 // An INI file as Windows' profile reader sees it.
 class IniFile {
  public:
   explicit IniFile(std::string_view bytes);  // code page 1252 bytes
   // The value, or `fallback` when the section or key is missing (UTF-8).
+  // Names match without regard to case; the value is trimmed, unquoted and cut
+  // to its first 1023 characters. Like Windows, the fallback loses trailing
+  // blanks and is cut the same way.
   std::string Read(const std::string& section, const std::string& key,
                    const std::string& fallback = "") const;
+
+  static constexpr std::size_t kMaxValueChars = 1023;
 
  private:
   struct Entry {
@@ -62,7 +84,9 @@ class IniFile {
 };
 
 // The read-me lines of one language (keys 1 to 100, empty values skipped).
-// `found` tells whether readme.txt exists as a file.
+// `found` tells whether readme.txt exists as a file; one that exists but
+// cannot be read gives no lines and no error. An empty `language` reads the
+// "deutsch" section (the caller stores that choice itself).
 std::vector<std::string> ReadReadme(const sys::FileSystem& fs, const std::string& packageDir,
                                     const std::string& language, bool& found);
 

@@ -1,0 +1,121 @@
+#include <algorithm>
+
+#include "package/Package.h"
+#include "sys/Errors.h"
+#include "sys/FileSystem.h"
+#include "sys/Text.h"
+
+namespace package {
+namespace {
+
+// Takes one field off the front of `rest`: the text before the first comma is
+// the field, and the comma and the character after it go with it. Without a
+// comma the field is empty and only the first character goes. Positions are
+// characters, so a dropped "é" goes whole.
+std::string TakeField(std::string& rest) {
+  const std::size_t comma = rest.find(',');
+  const std::size_t p =
+      comma == std::string::npos ? 0 : sys::CharCount(std::string_view(rest).substr(0, comma)) + 1;
+  std::string field = p > 1 ? sys::CharSubstr(rest, 0, p - 1) : std::string();
+  rest.erase(0, sys::CharOffset(rest, p + 1));
+  return field;
+}
+
+// ".." climbs out of the folder; Windows also drops trailing dots and blanks
+// from a name, so "... " and ".. " can end up meaning the same.
+bool IsDotsPart(std::string_view part) {
+  return std::count(part.begin(), part.end(), '.') >= 2 &&
+         part.find_first_not_of(". ") == std::string_view::npos;
+}
+
+}  // namespace
+
+std::string LocatePackage(const std::string& exePath) {
+  const std::size_t cut = exePath.find_last_of("\\:");
+  return cut == std::string::npos ? std::string() : exePath.substr(0, cut + 1);
+}
+
+std::vector<std::string> SplitSetupLines(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find('\0'));
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const char c = bytes[i];
+    if (c != '\r' && c != '\n') {
+      ++i;
+      continue;
+    }
+    lines.push_back(sys::Cp1252ToUtf8(bytes.substr(start, i - start)));
+    i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
+    start = i;
+  }
+  if (start < bytes.size()) lines.push_back(sys::Cp1252ToUtf8(bytes.substr(start)));
+  return lines;
+}
+
+InfoFields ParseInfoLine(const std::string& line) {
+  InfoFields fields;
+  std::string rest = line;
+  fields.carName = TakeField(rest);
+  fields.author = TakeField(rest);
+  fields.email = std::move(rest);
+  return fields;
+}
+
+bool IsSafeName(const std::string& name) {
+  if (!name.empty() && (name[0] == '\\' || name[0] == '/')) return false;
+  if (name.find(':') != std::string::npos) return false;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = name.find_first_of("\\/", start);
+    const std::string_view part =
+        std::string_view(name).substr(start, end == std::string::npos ? end : end - start);
+    if (IsDotsPart(part)) return false;
+    if (end == std::string::npos) return true;
+    start = end + 1;
+  }
+}
+
+SetupFile ReadSetupFile(const sys::FileSystem& fs, const std::string& packageDir) {
+  SetupFile setup;
+  const std::string path = packageDir + "setup.ini";
+  if (!fs.IsFile(path)) return setup;
+  setup.exists = true;
+  std::string bytes;
+  if (fs.ReadAll(path, bytes) != 0) {
+    throw sys::Error("Datei " + path + " kann nicht geöffnet werden");
+  }
+  setup.lines = SplitSetupLines(bytes);
+
+  const std::vector<std::string>& lines = setup.lines;
+  // Every name that ends up in a copy's source or destination path must stay
+  // inside its folder; a package that breaks this is refused like one without
+  // a model.
+  const std::size_t lastUsed = std::min(lines.size(), kFirstTextureLine - 1 + kMaxTextureNames);
+  bool safe = true;
+  for (std::size_t k = 1; k < lastUsed; ++k) safe = safe && IsSafeName(lines[k]);
+  setup.usable = lines.size() >= 2 && !lines[1].empty() && safe;
+  return setup;
+}
+
+std::vector<std::string> TextureLines(const SetupFile& setup) {
+  const std::size_t first = kFirstTextureLine - 1;
+  if (setup.lines.size() <= first) return {};
+  const std::size_t count = std::min(setup.lines.size() - first, kMaxTextureNames);
+  return std::vector<std::string>(setup.lines.begin() + static_cast<std::ptrdiff_t>(first),
+                                  setup.lines.begin() + static_cast<std::ptrdiff_t>(first + count));
+}
+
+OptionalContent DetectOptionalContent(const sys::FileSystem& fs, const std::string& packageDir) {
+  OptionalContent found;
+  if (fs.IsFolder(packageDir + "sounds")) {
+    for (const char* wav : {"on.wav", "off.wav", "0.wav", "1.wav", "horn.wav"}) {
+      if (fs.IsFile(packageDir + "sounds\\" + wav)) found.sounds = true;
+    }
+  }
+  found.vehicles = fs.IsFile(packageDir + "tables\\vehicles.bin");
+  return found;
+}
+
+}  // namespace package

@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FakeFileSystem.h"
+#include "package/Package.h"
+#include "sys/Errors.h"
+
+using package::InfoFields;
+using package_test::FakeFileSystem;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+const std::string kPackage = "C:\\Mods\\Roadster\\";
+
+// A literal with the NUL bytes inside it.
+template <std::size_t N>
+std::string Raw(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
+}  // namespace
+
+TEST(LocatePackage, CutsAfterLastBackslashOrColon) {
+  const struct {
+    const char* exe;
+    const char* folder;
+  } cases[] = {
+      {"C:\\Mods\\Roadster\\quorrel.exe", "C:\\Mods\\Roadster\\"},
+      {"C:\\Mods\\Road.ster\\setup", "C:\\Mods\\Road.ster\\"},
+      {"\\\\server\\share\\pkg\\quorrel.exe", "\\\\server\\share\\pkg\\"},
+      {"C:quorrel.exe", "C:"},
+      {"quorrel.exe", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.exe);
+    EXPECT_EQ(package::LocatePackage(c.exe), c.folder);
+  }
+}
+
+TEST(SplitSetupLines, LineEnds) {
+  const struct {
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\nb\r\nc", {"a", "b", "c"}},
+      {"a\nb\nc", {"a", "b", "c"}},
+      {"a\rb\rc", {"a", "b", "c"}},
+      {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+      // A final line end opens no line; a second one closes an empty line.
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb\n\n", {"a", "b", ""}},
+      {"a\r\nb\r\n\r\n", {"a", "b", ""}},
+      {"\r\n", {""}},
+      // LF CR is two line ends, CR LF one.
+      {"a\n\rb", {"a", "", "b"}},
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"a\n\r", {"a", ""}},
+      // Blanks and empty lines stay as they are.
+      {" a \t\r\n\r\n tex.tga ", {" a \t", "", " tex.tga "}},
+      // NUL ends the text.
+      {Raw("a\r\nb\0c\r\nd"), {"a", "b"}},
+      {Raw("a\r\n\0b"), {"a"}},
+      {Raw("\0a"), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    EXPECT_EQ(package::SplitSetupLines(c.bytes), c.lines);
+  }
+}
+
+TEST(SplitSetupLines, DecodesCodePage1252) {
+  const struct {
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"\x80 \xE9\x9F\r\nStra\xDF"
+       "e",
+       {"€ éŸ", "Straße"}},
+      {"\x81", {"\xC2\x81"}},  // undefined in 1252, kept as the same code
+      // No byte-order mark is recognised: its bytes are read as 1252 text.
+      {"\xEF\xBB\xBFRoadster", {"ï»¿Roadster"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    EXPECT_EQ(package::SplitSetupLines(c.bytes), c.lines);
+  }
+}
+
+TEST(SplitSetupLines, KeepsLongLinesWhole) {
+  const std::string longLine(10000, 'x');
+  EXPECT_EQ(package::SplitSetupLines("a\r\n" + longLine + "\r\nb"), (Lines{"a", longLine, "b"}));
+}
+
+TEST(ParseInfoLine, TakesNameAuthorAndMailOffTheFront) {
+  const struct {
+    const char* line;
+    InfoFields fields;
+  } cases[] = {
+      {"Roadster, Maker, maker-mail", {"Roadster", "Maker", "maker-mail"}},
+      {"Roadster,Maker,maker-mail", {"Roadster", "aker", "aker-mail"}},
+      {"Roadster , Maker", {"Roadster ", "", "aker"}},
+      {"Roadster", {"", "", "adster"}},
+      {"A, B, c@d, e", {"A", "B", "c@d, e"}},
+      {",, x", {"", "", "x"}},
+      {"Roadster,", {"Roadster", "", ""}},
+      {"R", {"", "", ""}},
+      {"", {"", "", ""}},
+      // The dropped separator and the positions are characters, not bytes.
+      {"Škoda,éAutor,ümail", {"Škoda", "Autor", "mail"}},
+      {"Café Noir, Jürgen Öhm, jö@example.de", {"Café Noir", "Jürgen Öhm", "jö@example.de"}},
+      {"Ärger", {"", "", "ger"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const InfoFields fields = package::ParseInfoLine(c.line);
+    EXPECT_EQ(fields.carName, c.fields.carName);
+    EXPECT_EQ(fields.author, c.fields.author);
+    EXPECT_EQ(fields.email, c.fields.email);
+  }
+}
+
+TEST(IsSafeName, RejectsNamesLeavingTheirFolder) {
+  const struct {
+    const char* name;
+    bool safe;
+  } cases[] = {
+      {"roadster.4ds", true},
+      {"sub\\tex.tga", true},
+      {"sub/tex.tga", true},
+      {" tex.tga ", true},
+      {"", true},
+      {"..tex.tga", true},
+      {"tex..tga", true},
+      {".\\tex.tga", true},
+      {"\\Windows\\tex.tga", false},
+      {"/tex.tga", false},
+      {"\\\\server\\share\\tex.tga", false},
+      {"C:\\Windows\\tex.tga", false},
+      {"C:tex.tga", false},
+      {"tex.tga:stream", false},
+      {"..", false},
+      {"..\\..\\Mafia.exe", false},
+      {"sub\\..\\..\\Mafia.exe", false},
+      {"sub/../../Mafia.exe", false},
+      {"sub\\..", false},
+      {"... \\Mafia.exe", false},
+      {".. \\Mafia.exe", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(package::IsSafeName(c.name), c.safe);
+  }
+}
+
+TEST(ReadSetupFile, MissingFileOrFolderIsNotThere) {
+  FakeFileSystem fs;
+  package::SetupFile setup = package::ReadSetupFile(fs, kPackage);
+  EXPECT_FALSE(setup.exists);
+  EXPECT_FALSE(setup.usable);
+  EXPECT_TRUE(setup.lines.empty());
+
+  fs.AddFolder(kPackage + "setup.ini");
+  setup = package::ReadSetupFile(fs, kPackage);
+  EXPECT_FALSE(setup.exists);
+}
+
+TEST(ReadSetupFile, UnreadableFileThrowsWithItsPath) {
+  FakeFileSystem fs;
+  fs.AddFile(kPackage + "setup.ini", "Roadster, Maker, mail\r\nroadster.4ds\r\n",
+             sys::kErrorSharingViolation);
+  try {
+    package::ReadSetupFile(fs, kPackage);
+    FAIL() << "no error";
+  } catch (const sys::Error& e) {
+    EXPECT_STREQ(e.what(), "Datei C:\\Mods\\Roadster\\setup.ini kann nicht geöffnet werden");
+  }
+}
+
+TEST(ReadSetupFile, ReadsLinesAndFindsTheFileWhateverItsCase) {
+  FakeFileSystem fs;
+  fs.AddFile(kPackage + "SETUP.INI", "Roadster, Maker, mail\nroadster.4ds\n\ntex.tga\n");
+  const package::SetupFile setup = package::ReadSetupFile(fs, kPackage);
+  EXPECT_TRUE(setup.exists);
+  EXPECT_TRUE(setup.usable);
+  EXPECT_EQ(setup.lines, (Lines{"Roadster, Maker, mail", "roadster.4ds", "", "tex.tga"}));
+}
+
+TEST(ReadSetupFile, UsableNeedsAModelAndSafeNames) {
+  const auto textures = [](int count, const std::string& last) {
+    std::string text;
+    for (int i = 1; i < count; ++i) text += "t" + std::to_string(i) + ".tga\r\n";
+    return text + last + "\r\n";
+  };
+  const std::string head = "Roadster, Maker, mail\r\nroadster.4ds\r\n";
+  const struct {
+    const char* what;
+    std::string text;
+    bool usable;
+  } cases[] = {
+      {"model and texture", head + "extra.4ds\r\ntex.tga\r\n", true},
+      {"two lines", head, true},
+      {"empty texture line", head + "\r\n\r\n\r\ntex.tga", true},
+      {"empty file", "", false},
+      {"one line", "Roadster, Maker, mail", false},
+      {"empty line 2", "Roadster, Maker, mail\r\n\r\nextra.4ds\r\ntex.tga\r\n", false},
+      {"model outside models", "Roadster\r\n..\\..\\Mafia.exe\r\n", false},
+      {"extra model with a drive", head + "C:\\x.4ds\r\n", false},
+      {"texture with a root", head + "\r\n\\Windows\\x.tga\r\n", false},
+      {"texture climbing out", head + "\r\nsub\\..\\..\\x.tga\r\n", false},
+      {"unsafe texture 100 (line 103)", head + "\r\n" + textures(100, "..\\x.tga"), false},
+      {"unsafe line 104 is never used", head + "\r\n" + textures(101, "..\\x.tga"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeFileSystem fs;
+    fs.AddFile(kPackage + "setup.ini", c.text);
+    EXPECT_EQ(package::ReadSetupFile(fs, kPackage).usable, c.usable);
+  }
+}
+
+TEST(TextureLines, LinesFourToOneHundredAndThree) {
+  package::SetupFile setup;
+  setup.lines = {"info", "model"};
+  EXPECT_TRUE(package::TextureLines(setup).empty());
+  setup.lines.push_back("");
+  EXPECT_TRUE(package::TextureLines(setup).empty());
+  setup.lines.push_back("a.tga");
+  setup.lines.push_back("");
+  EXPECT_EQ(package::TextureLines(setup), (Lines{"a.tga", ""}));
+
+  setup.lines.resize(3);
+  for (int k = 4; k <= 150; ++k) setup.lines.push_back(std::to_string(k));
+  const Lines names = package::TextureLines(setup);
+  ASSERT_EQ(names.size(), package::kMaxTextureNames);
+  EXPECT_EQ(names.front(), "4");
+  EXPECT_EQ(names.back(), "103");
+}
+
+TEST(DetectOptionalContent, SoundsNeedOneOfTheFiveWavsVehiclesTheBin) {
+  const struct {
+    const char* what;
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+    bool sounds;
+    bool vehicles;
+  } cases[] = {
+      {"empty package", {}, {}, false, false},
+      {"vehicles.bin without sounds", {"tables\\vehicles.bin"}, {}, false, true},
+      {"sounds with other files only",
+       {"sounds\\engine.wav", "sounds\\on.wav.bak"},
+       {},
+       false,
+       false},
+      {"empty sounds folder", {}, {"sounds"}, false, false},
+      {"horn only", {"sounds\\horn.wav"}, {}, true, false},
+      {"any letter case", {"Sounds\\OFF.WAV", "TABLES\\Vehicles.Bin"}, {}, true, true},
+      {"wav names that are folders", {}, {"sounds\\on.wav", "tables\\vehicles.bin"}, false, false},
+      {"both", {"sounds\\0.wav", "sounds\\1.wav", "tables\\vehicles.bin"}, {}, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeFileSystem fs;
+    for (const std::string& f : c.files) fs.AddFile(kPackage + f);
+    for (const std::string& f : c.folders) fs.AddFolder(kPackage + f);
+    const package::OptionalContent content = package::DetectOptionalContent(fs, kPackage);
+    EXPECT_EQ(content.sounds, c.sounds);
+    EXPECT_EQ(content.vehicles, c.vehicles);
+  }
+}
