@@ -1,10 +1,200 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "sys/Errors.h"
+#include "sys/FileSystem.h"
 #include "widgets/Headless.h"
 
 using namespace widgets;
 
+namespace {
+
+// A form with two pages: two radio buttons on the first, a combo box, an
+// edit and a button on the second.
+const Design kDesign[] = {
+    {"Test", Kind::Form, "", 10, 20, 300, 200, "Test window", 0, -1, nullptr, nullptr},
+    {"Book", Kind::Notebook, "", 0, 0, 300, 200, "", kNoTabStop, 0, nullptr, nullptr},
+    {"One", Kind::Page, "Book", 0, 0, 300, 200, "One", 0, -1, nullptr, nullptr},
+    {"Two", Kind::Page, "Book", 0, 0, 300, 200, "Two", 0, -1, nullptr, nullptr},
+    {"RadioA", Kind::RadioButton, "One", 8, 8, 80, 17, "a", kChecked, 0, "Clicked", nullptr},
+    {"RadioB", Kind::RadioButton, "One", 8, 28, 80, 17, "b", 0, 1, "Clicked", nullptr},
+    {"Combo", Kind::ComboBox, "Two", 8, 8, 120, 21, "pick", 0, 0, nullptr, "Changed"},
+    {"Edit", Kind::Edit, "Two", 8, 40, 120, 21, "text", 0, 1, nullptr, nullptr},
+    {"Go", Kind::Button, "Two", 8, 70, 80, 25, "Go", 0, 2, "Go", nullptr},
+    {"Off", Kind::Button, "Two", 100, 70, 80, 25, "Off", kDisabled, 3, "Go", nullptr},
+};
+
+class TestForm : public Form {
+ public:
+  TestForm(Application& app, const sys::FileSystem& fs) : Form("Test", app, kDesign, fs) {}
+  std::function<void(Control&)> Handler(const std::string& name) override {
+    if (name == "Clicked") return [this](Control& c) { clicks.push_back(c.name()); };
+    if (name == "Changed") return [this](Control&) {
+      changes.push_back(Get<ComboBox>("Combo").itemIndex());
+    };
+    if (name == "Go") return [this](Control&) {
+      ++goes;
+      if (failWith) throw sys::Error(failWith);
+    };
+    return nullptr;
+  }
+  std::vector<std::string> clicks;
+  std::vector<int> changes;
+  int goes = 0;
+  const char* failWith = nullptr;
+};
+
+class WidgetsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { app.Run(); }  // shows the form; the headless loop returns at once
+  HeadlessBackend backend;
+  Application app{backend, "C:\\Mods\\Quorrel.exe"};
+  TestForm& form = app.CreateForm<TestForm>(sys::SystemFileSystem());
+  Notebook& book = form.Get<Notebook>("Book");
+  RadioButton& a = form.Get<RadioButton>("RadioA");
+  RadioButton& b = form.Get<RadioButton>("RadioB");
+  ComboBox& combo = form.Get<ComboBox>("Combo");
+};
+
+}  // namespace
+
+TEST_F(WidgetsTest, BuildsControlsFromTheDesign) {
+  EXPECT_EQ(form.caption(), "Test window");
+  EXPECT_EQ(form.clientWidth, 300);
+  EXPECT_EQ(form.outerLeft, 10);
+  EXPECT_TRUE(a.checked());
+  EXPECT_FALSE(b.checked());
+  EXPECT_FALSE(form.Get<Button>("Off").enabled());
+  EXPECT_EQ(combo.parent()->text(), "Two");
+  EXPECT_EQ(combo.text(), "pick");
+}
+
+TEST_F(WidgetsTest, CheckingAnUncheckedRadioClearsTheGroupAndClicksOnce) {
+  b.SetChecked(true);
+  EXPECT_TRUE(b.checked());
+  EXPECT_FALSE(a.checked());
+  EXPECT_EQ(form.clicks, std::vector<std::string>{"RadioB"});
+
+  b.SetChecked(true);  // already checked: nothing runs
+  b.UserClick();
+  EXPECT_EQ(form.clicks.size(), 1u);
+
+  a.UserClick();
+  EXPECT_TRUE(a.checked());
+  EXPECT_FALSE(b.checked());
+  EXPECT_EQ(form.clicks, (std::vector<std::string>{"RadioB", "RadioA"}));
+}
+
+TEST_F(WidgetsTest, ComboChangeRunsOnlyOnUserChoiceOrTyping) {
+  book.SelectPage("Two");
+  combo.SetItems({"x", "y", "z"});
+  combo.SetItemIndex(1);
+  combo.SetText("code");
+  combo.ReplaceItem(0, "w");
+  EXPECT_TRUE(form.changes.empty());
+
+  combo.UserSelect(2);
+  EXPECT_EQ(combo.text(), "z");
+  combo.UserType("typed");
+  EXPECT_EQ(combo.itemIndex(), -1);
+  EXPECT_EQ(combo.text(), "typed");
+  EXPECT_EQ(form.changes, (std::vector<int>{2, -1}));
+}
+
+TEST_F(WidgetsTest, ReplacingTheChosenRowDropsTheChoice) {
+  combo.SetItems({"x", "y"});
+  combo.SetItemIndex(1);
+  combo.ReplaceItem(0, "w");
+  EXPECT_EQ(combo.itemIndex(), 1);
+  combo.ReplaceItem(1, "v");
+  EXPECT_EQ(combo.itemIndex(), -1);
+  EXPECT_EQ(combo.items(), (std::vector<std::string>{"w", "v"}));
+}
+
+TEST_F(WidgetsTest, PagesAreSelectedByCaptionOnly) {
+  EXPECT_EQ(book.ActivePageCaption(), "One");
+  EXPECT_FALSE(combo.Showing());
+  book.SelectPage("Two");
+  EXPECT_EQ(book.ActivePageCaption(), "Two");
+  EXPECT_TRUE(combo.Showing());
+  EXPECT_FALSE(a.Showing());
+  book.SelectPage("Three");  // no such page: stays
+  EXPECT_EQ(book.ActivePageCaption(), "Two");
+}
+
+TEST_F(WidgetsTest, UserActionsReachOnlyEnabledShowingControls) {
+  Button& go = form.Get<Button>("Go");
+  go.UserClick();  // on the hidden page
+  EXPECT_EQ(form.goes, 0);
+  book.SelectPage("Two");
+  go.UserClick();
+  form.Get<Button>("Off").UserClick();
+  EXPECT_EQ(form.goes, 1);
+  form.Get<Button>("Off").Click();  // code may click a disabled button
+  EXPECT_EQ(form.goes, 2);
+}
+
+TEST_F(WidgetsTest, AnErrorInAHandlerShowsTheErrorBoxAndTheProgramGoesOn) {
+  book.SelectPage("Two");
+  Button& go = form.Get<Button>("Go");
+  struct Case {
+    const char* message;
+    const char* shown;
+  } cases[] = {
+      {"Bitmap ist ungültig", "Bitmap ist ungültig."},
+      {"I/O-Fehler 183", "I/O-Fehler 183."},
+      {"Done!", "Done!"},
+      {"(see list)", "(see list)"},
+      {"ends with a dot.", "ends with a dot."},
+      {"ends with a slash/", "ends with a slash/."},
+  };
+  for (const auto& c : cases) {
+    form.failWith = c.message;
+    go.UserClick();
+    ASSERT_FALSE(backend.shown.empty());
+    EXPECT_EQ(backend.shown.back().kind, BoxKind::Error);
+    EXPECT_EQ(backend.shown.back().caption, "Quorrel");
+    EXPECT_EQ(backend.shown.back().text, c.shown);
+  }
+  form.failWith = nullptr;
+  go.UserClick();
+  EXPECT_EQ(form.goes, 7);
+  EXPECT_EQ(backend.shown.size(), 6u);
+}
+
 TEST(ErrorBox, TitleIsFileNameUpToFirstDotLowerAfterFirstLetter) {
   EXPECT_EQ(TitleFromPath("C:\\Mods\\Car\\QUORREL.EXE"), "Quorrel");
   EXPECT_EQ(TitleFromPath("C:\\Mods\\quorrel.setup.exe"), "quorrel");
+  EXPECT_EQ(TitleFromPath("D:MyCar.Installer.exe"), "Mycar");
+}
+
+TEST(MessageBoxes, QuestionAndInformationCarryTheirCaptions) {
+  HeadlessBackend backend;
+  Application app(backend, "C:\\x\\quorrel.exe");
+  backend.answers = {Answer::Yes};
+  EXPECT_EQ(app.Question("Sure?"), Answer::Yes);
+  EXPECT_EQ(app.Question("Again?"), Answer::No);  // Esc or the close box
+  app.Information("Missing");
+  ASSERT_EQ(backend.shown.size(), 3u);
+  EXPECT_EQ(backend.shown[0].kind, BoxKind::Question);
+  EXPECT_EQ(backend.shown[0].caption, "Warnung");
+  EXPECT_EQ(backend.shown[2].kind, BoxKind::Information);
+  EXPECT_EQ(backend.shown[2].caption, "quorrel");
+  EXPECT_EQ(backend.shown[2].text, "Missing");
+}
+
+TEST(Application, ClosingTheMainFormEndsTheRunOthersOnlyHide) {
+  HeadlessBackend backend;
+  Application app(backend, "quorrel.exe");
+  auto& main = app.CreateForm<TestForm>(sys::SystemFileSystem());
+  auto& dialog = app.CreateForm<TestForm>(sys::SystemFileSystem());
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_TRUE(main.shown());
+  dialog.Show();
+  dialog.Close();
+  EXPECT_FALSE(dialog.shown());
+  EXPECT_FALSE(app.terminated());
+  main.Close();
+  EXPECT_TRUE(app.terminated());
 }
