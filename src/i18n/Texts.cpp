@@ -1,0 +1,162 @@
+#include "i18n/Texts.h"
+
+#include <string>
+
+namespace i18n {
+namespace {
+
+struct SlotTexts {
+  Slot slot;
+  const char* text[kLanguageCount];  // deutsch, english, cesky, francais
+};
+
+// French writing's apostrophe is the acute accent U+00B4 here, as the texts
+// have always been shown; "E-Mail:" is the same in deutsch and english.
+constexpr SlotTexts kTable[kSlotCount] = {
+    {TextBack, {"zurück", "back", "zpet", "Précédent"}},
+    {TextNext, {"weiter", "next", "dále", "Suivant"}},
+    {TextExit, {"Ende", "exit", "konec", "Annuler"}},
+    {TextExitQuestion,
+     {"Die Installation wurde noch nicht durchgeführt! Möchten Sie trotzdem beenden?",
+      "The installation is incomplete! Do you wish to close this application?",
+      "Instalace jeste nebyla provedená! Chcete presto zakoncit?",
+      "L´installation n´est pas terminée. Voulez-vous vraiment fermer cette application ?"}},
+    {TextFinish, {"Fertigstellen", "finish", "dokoncit", "Terminer"}},
+    {TextIntro1,
+     {"Dieses Installationsprogramm wird nun folgendes Auto",
+      "This setup will install the following car", "Tento program ted nainstaluje tento model",
+      "Le programme va installer cette voiture"}},
+    {TextIntro2,
+     {"auf Ihrer Festplatte installieren:", "on your hard disk:", "na vas harddisk:",
+      "sur votre disque dur :"}},
+    {TextModdedBy, {"gemoddet von:", "modded by:", "modelovano od:", "Crée par :"}},
+    {TextEmail, {"E-Mail:", "E-Mail:", "e-mail:", "E-Mail :"}},
+    {TextPathPrompt,
+     {"Bitte geben Sie den Pfad des Mafia-Installations-Verzeichnisses an:",
+      "Please tell the program the path of your Mafia-directory:",
+      "Prosím udejte cestu adresáre Mafie:", "Entrez le chemin de votre répertoire Mafia :"}},
+    {TextPathHint,
+     {"(Pfad bitte mit einem Backslash abschließen!)", "(End the path with a backslash!)",
+      "(cestu prosím s backslashem \"\\\" zakoncit!)", "(Mettez un backslash à la fin du chemin)"}},
+    {TextBrowse, {"durchsuchen", "browse", "vyhledat", "Parcourir..."}},
+    {TextCarPrompt,
+     {"Bitte wählen Sie das zu ersetzende Auto:", "Choose the car you want to replace:",
+      "Prosím vyberte auto k nahrazení:", "Choisissez la voiture que vous voulez remplacer :"}},
+    {TextChoose, {"Auswahl", "Choose", "výber", "Choisissez dans la liste"}},
+    {TextBackupQuestion,
+     {"Möchten Sie ein Backup erstellen?", "Create Backup?", "Chcete udelat backup?",
+      "Creer une sauvegarde ?"}},
+    {TextYes, {"ja", "yes", "ano", "Oui"}},
+    {TextNo, {"nein", "no", "ne", "Non"}},
+    {TextColoursLabel,
+     {"Es stehen verschiedene Farben zur Auswahl:", "There are a few colors you can choose:",
+      "Vyberte prosím barvu auta:", "Vous pouvez choisir entre différentes couleurs :"}},
+    {TextMissingInfo,
+     {"Es sind noch nicht alle Informationen vollständig!", "Some information are missing!",
+      "Jeste nejsou vsechny informace doplnené!", "Il manque certaines informations !"}},
+    {TextCreateDirQuestion,
+     {"Der angegebene Ordner existiert nicht! Soll er erstellt werden?",
+      "This directory does not exist! Do you wish to create?", "Udaný adresár neexistuje! Udelat?",
+      "Ce répertoire n´existe pas ! Voulez-vous le creer ?"}},
+    {TextDone1,
+     {"Die Installation wurde erfolgreich durchgeführt.", "Setup has successfully finished.",
+      "Instalace byla uspesne provedená.", "L´installation est terminée."}},
+    {TextDone2,
+     {"Sie können das neue Fahrzeug nun verwenden.", "Now you can use the new car.",
+      "Nyní muzete pouzivat to nové vozidlo.", "Vous pouvez utiliser cette nouvelle voiture."}},
+    {TextCredits,
+     {"Dieses Programm ist in Zusammenarbeit mit Dornik entstanden.",
+      "Note: \"Dornik\" helped me with the develpment of this program.",
+      "Tento program byl vytvoren v spolupráci s Dornikem.",
+      "Note: \"Dornik\" m´a aidé à developper ce programme."}},
+    {TextSetupError,
+     {"Die Datei setup.ini konnte nicht initialisiert werden!",
+      "The file setup.ini could not be opened.", "Soubor setup.ini nemohl být initializován!",
+      "Le fichier setup.ini ne peut pas être ouvert."}},
+    {TextSoundsQuestion,
+     {"Es stehen Sounds zur Verfügung. Möchten Sie diese einbinden?",
+      "This package contains sound-files. Do you wish to integrate them?",
+      "Zvukove soubory jsou k dispozici. Chcete je nainstalovat?",
+      "Cette archive contient des fichiers sons. Voulez-vous les intégrer ?"}},
+    {TextIntegrateSounds,
+     {"Sounds einbinden", "integrate sounds", "Nainstalovat zvukove soubory", "Intégrer les sons"}},
+    {TextBackupSounds,
+     {"vorhandene Sounds sichern", "backup real sounds", "zajistit originalni zvuky.",
+      "Sauvegarder les sons originaux"}},
+    {TextVehiclesQuestion,
+     {"Möchten Sie die enthaltene vehicles.bin einbinden?",
+      "There is a new vehicles.bin. Do you want to integrate this file?",
+      "Chcete instalovat vehicles.bin?",
+      "C´est un nouveau fichier vehicle.bin. Voulez-vous intégrer ce fichier ?"}},
+    {TextIntegrateVehicles,
+     {"vehicles.bin einbinden", "integrate new vehicles.bin", "instalovat vehicles.bin",
+      "Intégrer le nouveau vehicles.bin"}},
+    {TextBackupVehicles,
+     {"vorhandene vehicles.bin sichern als vehicles.bak",
+      "save the real vehicles.bin as vehicles.bak",
+      "zajistit originalni vehicles.bin jako vehicles.bak",
+      "Sauvegarder l´original vehicles.bin en vehicles.bak"}},
+    {TextInstallFailed,
+     {"Folgende Dateien konnten nicht installiert werden:",
+      "The following files could not be installed:", "Tyto soubory nemohly být nainstalovány:",
+      "Les fichiers suivants n´ont pas pu être installés :"}},
+};
+
+constexpr bool InSlotOrder() {
+  for (int i = 0; i < kSlotCount; ++i) {
+    if (kTable[i].slot != i) return false;
+  }
+  return true;
+}
+static_assert(InSlotOrder(), "one table line per slot, in slot order");
+
+constexpr const char* kNames[kLanguageCount] = {"deutsch", "english", "cesky", "francais"};
+
+// Reasons for the codes a copy fails with in practice; anything else shows
+// its number.
+struct Reason {
+  unsigned code;
+  const char* text[kLanguageCount];
+};
+
+constexpr Reason kReasons[] = {
+    {2,
+     {"Quelldatei fehlt", "source file missing", "zdrojový soubor chybí",
+      "fichier source manquant"}},
+    {3,
+     {"Quelldatei fehlt", "source file missing", "zdrojový soubor chybí",
+      "fichier source manquant"}},
+    {5, {"Zugriff verweigert", "access denied", "prístup odepren", "accès refusé"}},
+    {112, {"Datenträger voll", "disk full", "disk je plný", "disque plein"}},
+};
+
+constexpr const char* kOtherError[kLanguageCount] = {"Fehler ", "error ", "chyba ", "erreur "};
+
+bool Valid(Language language) { return language >= 0 && language < kLanguageCount; }
+
+}  // namespace
+
+const char* LanguageName(Language language) { return Valid(language) ? kNames[language] : ""; }
+
+const Texts& TextsOf(Language language) {
+  static const std::array<Texts, kLanguageCount> all = [] {
+    std::array<Texts, kLanguageCount> texts;
+    for (int lang = 0; lang < kLanguageCount; ++lang) {
+      for (int slot = 0; slot < kSlotCount; ++slot) {
+        texts[lang][slot] = kTable[slot].text[lang];
+      }
+    }
+    return texts;
+  }();
+  return all[Valid(language) ? language : kDeutsch];
+}
+
+std::string FailureReason(Language language, unsigned code) {
+  const int lang = Valid(language) ? language : kDeutsch;
+  for (const Reason& reason : kReasons) {
+    if (reason.code == code) return reason.text[lang];
+  }
+  return kOtherError[lang] + std::to_string(code);
+}
+
+}  // namespace i18n

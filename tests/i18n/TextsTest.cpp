@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "i18n/Texts.h"
+
+namespace {
+
+using i18n::Language;
+
+constexpr Language kAll[] = {i18n::kDeutsch, i18n::kEnglish, i18n::kCesky, i18n::kFrancais};
+
+TEST(LanguageNames, InSwitchOrderWithoutCedilla) {
+  EXPECT_STREQ(i18n::LanguageName(i18n::kDeutsch), "deutsch");
+  EXPECT_STREQ(i18n::LanguageName(i18n::kEnglish), "english");
+  EXPECT_STREQ(i18n::LanguageName(i18n::kCesky), "cesky");
+  EXPECT_STREQ(i18n::LanguageName(i18n::kFrancais), "francais");
+}
+
+TEST(Texts, EverySlotHasTextInEveryLanguage) {
+  for (Language language : kAll) {
+    const i18n::Texts& texts = i18n::TextsOf(language);
+    for (int slot = 0; slot < i18n::kSlotCount; ++slot) {
+      EXPECT_FALSE(texts[slot].empty()) << i18n::LanguageName(language) << " slot " << slot;
+    }
+  }
+}
+
+struct ExactText {
+  Language language;
+  i18n::Slot slot;
+  const char* bytes;  // UTF-8 spelled out byte by byte where it matters
+};
+
+class ExactTexts : public testing::TestWithParam<ExactText> {};
+
+TEST_P(ExactTexts, MatchByteForByte) {
+  const ExactText& c = GetParam();
+  EXPECT_EQ(i18n::TextsOf(c.language)[c.slot], std::string(c.bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tricky, ExactTexts,
+    testing::Values(
+        // U+00B4 acute accent in place of the apostrophe, twice.
+        ExactText{i18n::kFrancais, i18n::TextExitQuestion,
+                  "L\xC2\xB4installation n\xC2\xB4"
+                  "est pas termin\xC3\xA9"
+                  "e. Voulez-vous vraiment fermer cette application ?"},
+        ExactText{i18n::kFrancais, i18n::TextBackupVehicles,
+                  "Sauvegarder l\xC2\xB4original vehicles.bin en vehicles.bak"},
+        ExactText{i18n::kFrancais, i18n::TextInstallFailed,
+                  "Les fichiers suivants n\xC2\xB4ont pas pu \xC3\xAAtre install\xC3\xA9s :"},
+        // Blank, quote, one backslash, quote, blank.
+        ExactText{i18n::kCesky, i18n::TextPathHint,
+                  "(cestu pros\xC3\xADm s backslashem \x22\x5C\x22 zakoncit!)"},
+        ExactText{i18n::kEnglish, i18n::TextCredits,
+                  "Note: \x22"
+                  "Dornik\x22 helped me with the develpment of this program."},
+        ExactText{i18n::kFrancais, i18n::TextCredits,
+                  "Note: \x22"
+                  "Dornik\x22 m\xC2\xB4"
+                  "a aid\xC3\xA9 \xC3\xA0 developper ce programme."},
+        ExactText{i18n::kDeutsch, i18n::TextEmail, "E-Mail:"},
+        ExactText{i18n::kEnglish, i18n::TextEmail, "E-Mail:"},
+        ExactText{i18n::kCesky, i18n::TextEmail, "e-mail:"},
+        ExactText{i18n::kFrancais, i18n::TextEmail, "E-Mail :"},
+        ExactText{i18n::kDeutsch, i18n::TextBack,
+                  "zur\xC3\xBC"
+                  "ck"},
+        ExactText{i18n::kDeutsch, i18n::TextChoose, "Auswahl"},
+        ExactText{i18n::kEnglish, i18n::TextChoose, "Choose"},
+        ExactText{i18n::kCesky, i18n::TextChoose,
+                  "v\xC3\xBD"
+                  "ber"},
+        ExactText{i18n::kDeutsch, i18n::TextPathHint,
+                  "(Pfad bitte mit einem Backslash abschlie\xC3\x9F"
+                  "en!)"},
+        ExactText{i18n::kDeutsch, i18n::TextInstallFailed,
+                  "Folgende Dateien konnten nicht installiert werden:"},
+        ExactText{i18n::kEnglish, i18n::TextInstallFailed,
+                  "The following files could not be installed:"},
+        ExactText{i18n::kCesky, i18n::TextInstallFailed,
+                  "Tyto soubory nemohly b\xC3\xBDt nainstalov\xC3\xA1ny:"}));
+
+struct ReasonCase {
+  Language language;
+  unsigned code;
+  const char* text;
+};
+
+class FailureReasons : public testing::TestWithParam<ReasonCase> {};
+
+TEST_P(FailureReasons, NameTheCommonCodesAndNumberTheRest) {
+  const ReasonCase& c = GetParam();
+  EXPECT_EQ(i18n::FailureReason(c.language, c.code), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, FailureReasons,
+    testing::Values(ReasonCase{i18n::kDeutsch, 2, "Quelldatei fehlt"},
+                    ReasonCase{i18n::kDeutsch, 3, "Quelldatei fehlt"},
+                    ReasonCase{i18n::kEnglish, 2, "source file missing"},
+                    ReasonCase{i18n::kCesky, 3, "zdrojov\xC3\xBD soubor chyb\xC3\xAD"},
+                    ReasonCase{i18n::kFrancais, 2, "fichier source manquant"},
+                    ReasonCase{i18n::kDeutsch, 5, "Zugriff verweigert"},
+                    ReasonCase{i18n::kEnglish, 5, "access denied"},
+                    ReasonCase{i18n::kCesky, 5, "pr\xC3\xADstup odepren"},
+                    ReasonCase{i18n::kFrancais, 5, "acc\xC3\xA8s refus\xC3\xA9"},
+                    ReasonCase{i18n::kDeutsch, 112, "Datentr\xC3\xA4ger voll"},
+                    ReasonCase{i18n::kEnglish, 112, "disk full"},
+                    ReasonCase{i18n::kCesky, 112, "disk je pln\xC3\xBD"},
+                    ReasonCase{i18n::kFrancais, 112, "disque plein"},
+                    ReasonCase{i18n::kDeutsch, 32, "Fehler 32"},
+                    ReasonCase{i18n::kEnglish, 0, "error 0"},
+                    ReasonCase{i18n::kCesky, 1392, "chyba 1392"},
+                    ReasonCase{i18n::kFrancais, 4294967295u, "erreur 4294967295"}));
+
+}  // namespace
