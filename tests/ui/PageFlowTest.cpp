@@ -1,0 +1,338 @@
+#include "WizardFixture.h"
+
+#include "i18n/Texts.h"
+
+using widgets::Answer;
+using widgets::BoxKind;
+
+namespace {
+const std::string kRow1Model1 = "fordtco00.4ds";
+}
+
+TEST_F(WizardTest, TypicalRunInstallsModelsTexturesSoundsAndVehicles) {
+  FullPackage();
+  GameWithRow1();
+  Start();
+  F1().RadioButton2.UserClick();  // english
+  WalkToWaehlen(GamePath(), 1);
+  EXPECT_EQ(St().TargetModel1, kRow1Model1);
+  EXPECT_TRUE(F1().RadioButton4.enabled());
+  F1().RadioButton4.UserClick();
+  EXPECT_EQ(F1().Button8.text(), "next");
+
+  F1().Button8.UserClick();
+  EXPECT_EQ(Page(), "Advanced");
+  EXPECT_TRUE(F1().CheckBox1.enabled());
+  EXPECT_TRUE(F1().CheckBox2.enabled());
+  EXPECT_TRUE(F1().CheckBox3.enabled());
+  EXPECT_TRUE(F1().CheckBox4.enabled());
+  for (auto* box : {&F1().CheckBox1, &F1().CheckBox2, &F1().CheckBox3, &F1().CheckBox4})
+    box->UserClick();
+  F1().Button18.UserClick();
+  ASSERT_TRUE(backend.shown.empty()) << backend.shown[0].text;
+  EXPECT_EQ(Page(), "Fertig");
+
+  const struct {
+    const char* file;
+    const char* content;
+  } expected[] = {
+      {"models/fordtco00.4ds", "pkg road"},
+      {"models/fordtco10.4ds", "pkg road"},
+      {"models/fordTrun.4ds", "pkg road_x"},
+      {"maps/body.tga", "pkg body"},
+      {"maps/wheel.tga", "pkg wheel"},
+      {"sounds/fordT_on.wav", "pkg on"},
+      {"sounds/fordT_off.wav", "pkg off"},
+      {"sounds/fordT_0.wav", "pkg 0"},
+      {"sounds/fordT_1.wav", "pkg 1"},
+      {"sounds/horn11.wav", "pkg horn"},
+      {"tables/vehicles.bin", "pkg vehicles"},
+      {"install_backup/fordtco00.4ds", "game fordtco00.4ds"},
+      {"install_backup/fordtco10.4ds", "game fordtco10.4ds"},
+      {"install_backup/fordTrun.4ds", "game fordTrun.4ds"},
+      {"install_backup/fordT_on.wav", "game fordT_on.wav"},
+      {"install_backup/horn11.wav", "game horn11.wav"},
+      {"install_backup/vehicles.bin", "game vehicles"},
+  };
+  for (const auto& e : expected) EXPECT_EQ(ReadFile(game / e.file), e.content) << e.file;
+  EXPECT_FALSE(fs::exists(game / "install_backup/fordT_0.wav"));  // the game had none
+  EXPECT_FALSE(fs::exists(game / "install_backup/vehicles.bak"));
+
+  F1().Button12.UserClick();
+  EXPECT_TRUE(app->terminated());
+}
+
+TEST_F(WizardTest, AdvancedIsShownEvenWithoutChoicesAndReportsThemOnFinish) {
+  FullPackage();
+  GameWithRow1();
+  Start();
+  F1().Button2.UserClick();
+  F1().Button5.UserClick();
+  F1().Edit1.UserType("");
+  F1().Button8.UserClick();
+  EXPECT_EQ(Page(), "Advanced");
+  F1().Button18.UserClick();
+  ASSERT_EQ(backend.shown.size(), 1u);
+  EXPECT_EQ(backend.shown[0].kind, BoxKind::Information);
+  EXPECT_EQ(backend.shown[0].text, "Es sind noch nicht alle Informationen vollständig!");
+  EXPECT_EQ(Page(), "Advanced");
+
+  // Back on "Waehlen" the finish button now installs at once, although it
+  // still reads "weiter", until "Waehlen" is entered from "Einleitung" again.
+  F1().Button17.UserClick();
+  F1().Edit1.UserType(GamePath());
+  F1().ComboBox1.UserSelect(1);
+  EXPECT_EQ(F1().Button8.text(), "weiter");
+  F1().Button8.UserClick();
+  EXPECT_EQ(Page(), "Fertig");
+}
+
+TEST_F(WizardTest, PackageOffersDecideWhatAdvancedEnables) {
+  struct Case {
+    bool sounds, vehicles;
+    const char* button8;
+  } cases[] = {{false, false, "Fertigstellen"}, {false, true, "weiter"}, {true, false, "weiter"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.sounds ? "sounds " : "") + (c.vehicles ? "vehicles" : ""));
+    fs::remove_all(pkg);
+    WriteFile(pkg / "setup.ini", "Car, A, m\r\nmodel.4ds\r\n");
+    WriteFile(pkg / "models/model.4ds", "m");
+    if (c.sounds) WriteFile(pkg / "sounds/horn.wav", "h");
+    if (c.vehicles) WriteFile(pkg / "tables/vehicles.bin", "v");
+    WriteFile(pkg / "sounds/other.wav", "not one of the five");
+    Start();
+    F1().Button2.UserClick();
+    F1().Button5.UserClick();
+    EXPECT_EQ(F1().Button8.text(), c.button8);
+    EXPECT_EQ(St().AdvancedOffered, c.sounds || c.vehicles ? 1 : 0);
+    EXPECT_EQ(St().VehiclesOffered, c.vehicles ? 1 : 0);
+    EXPECT_EQ(F1().Label27.enabled(), c.sounds);
+    EXPECT_EQ(F1().CheckBox1.enabled(), c.sounds);
+    EXPECT_EQ(F1().Label28.enabled(), c.vehicles);
+    EXPECT_EQ(F1().CheckBox3.enabled(), c.vehicles);
+  }
+}
+
+TEST_F(WizardTest, MissingChoicesAreReportedAndNothingIsWritten) {
+  FullPackage();
+  fs::remove_all(pkg / "sounds");
+  fs::remove_all(pkg / "tables");
+  GameWithRow1();
+  struct Case {
+    const char* what;
+    std::string path;
+    int row;
+  } cases[] = {{"no car", GamePath(), -1}, {"header row", GamePath(), 0}, {"empty path", "", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    backend.shown.clear();
+    Start();
+    WalkToWaehlen(c.path, c.row);
+    F1().Button8.UserClick();
+    ASSERT_EQ(backend.shown.size(), 1u);
+    EXPECT_EQ(backend.shown[0].kind, BoxKind::Information);
+    EXPECT_EQ(backend.shown[0].caption, "quorrel");
+    EXPECT_EQ(Page(), "Waehlen");
+  }
+  EXPECT_FALSE(fs::exists(game / "install_backup"));
+  EXPECT_EQ(ReadFile(game / "models" / kRow1Model1), "game fordtco00.4ds");
+}
+
+TEST_F(WizardTest, AMissingGameFolderIsCreatedOnlyOnYes) {
+  FullPackage();
+  fs::remove_all(pkg / "sounds");
+  fs::remove_all(pkg / "tables");
+  Start();
+  WalkToWaehlen(Win(root / "new") + "\\", 1);
+  F1().Button8.UserClick();  // no answer scripted: No
+  ASSERT_EQ(backend.shown.size(), 1u);
+  EXPECT_EQ(backend.shown[0].kind, BoxKind::Question);
+  EXPECT_EQ(backend.shown[0].caption, "Warnung");
+  EXPECT_EQ(backend.shown[0].text,
+            "Der angegebene Ordner existiert nicht! Soll er erstellt werden?");
+  EXPECT_FALSE(fs::exists(root / "new"));
+  EXPECT_EQ(Page(), "Waehlen");
+
+  // Without the closing backslash the folders land beside the game folder.
+  F1().Edit1.UserType(Win(root / "new"));
+  backend.answers = {Answer::Yes};
+  F1().Button8.UserClick();
+  EXPECT_EQ(Page(), "Fertig");
+  EXPECT_TRUE(fs::is_directory(root / "new"));
+  EXPECT_EQ(ReadFile(root / "newmodels" / kRow1Model1), "pkg road");
+  EXPECT_EQ(ReadFile(root / "newmaps/body.tga"), "pkg body");
+}
+
+TEST_F(WizardTest, FolderCreationErrorsStopTheRun) {
+  FullPackage();
+  fs::remove_all(pkg / "sounds");
+  fs::remove_all(pkg / "tables");
+  WriteFile(root / "afile", "in the way");
+  struct Case {
+    std::string path;
+    const char* text;
+  } cases[] = {
+      {Win(root / "afile") + "\\", "I/O-Fehler 183."},
+      {Win(root / "missing/parent") + "\\", "Ungültiger Dateiname."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    backend.shown.clear();
+    Start();
+    WalkToWaehlen(c.path, 1);
+    backend.answers = {Answer::Yes};
+    F1().Button8.UserClick();
+    ASSERT_EQ(backend.shown.size(), 2u);
+    EXPECT_EQ(backend.shown[1].kind, BoxKind::Error);
+    EXPECT_EQ(backend.shown[1].text, c.text);
+    EXPECT_EQ(Page(), "Waehlen");
+  }
+  EXPECT_FALSE(fs::exists(root / "missing"));
+}
+
+TEST_F(WizardTest, AFileNamedSoundsStopsTheInstallationAfterTheModels) {
+  FullPackage();
+  GameWithRow1();
+  fs::remove_all(game / "sounds");
+  WriteFile(game / "sounds", "a file, not a folder");
+  Start();
+  WalkToWaehlen(GamePath(), 1);
+  F1().Button8.UserClick();
+  F1().CheckBox1.UserClick();
+  F1().Button18.UserClick();
+  ASSERT_EQ(backend.shown.size(), 1u);
+  EXPECT_EQ(backend.shown[0].text, "I/O-Fehler 183.");
+  EXPECT_EQ(Page(), "Advanced");
+  EXPECT_EQ(ReadFile(game / "models" / kRow1Model1), "pkg road");
+}
+
+TEST_F(WizardTest, CopiesThatFailAreListedAndFertigIsNotShown) {
+  FullPackage();
+  fs::remove_all(pkg / "sounds");
+  fs::remove_all(pkg / "tables");
+  fs::remove(pkg / "maps/wheel.tga");
+  GameWithRow1();
+  Start();
+  F1().RadioButton2.UserClick();
+  WalkToWaehlen(GamePath(), 1);
+  F1().Button8.UserClick();
+  ASSERT_EQ(backend.shown.size(), 1u);
+  EXPECT_EQ(backend.shown[0].kind, BoxKind::Error);
+  const std::string& text = backend.shown[0].text;
+  EXPECT_EQ(text.rfind(i18n::TextsOf(i18n::kEnglish)[i18n::TextInstallFailed], 0), 0u) << text;
+  EXPECT_NE(text.find(GamePath() + "maps\\wheel.tga"), std::string::npos) << text;
+  EXPECT_EQ(Page(), "Waehlen");
+  EXPECT_EQ(ReadFile(game / "maps/body.tga"), "pkg body");  // the rest was installed
+}
+
+TEST_F(WizardTest, ExitAsksFirstButFertigFehlerAndTheCloseBoxDoNot) {
+  FullPackage();
+  Start();
+  F1().Button1.UserClick();
+  EXPECT_FALSE(app->terminated());
+  ASSERT_EQ(backend.shown.size(), 1u);
+  EXPECT_EQ(backend.shown[0].text,
+            "Die Installation wurde noch nicht durchgeführt! Möchten Sie trotzdem beenden?");
+  backend.answers = {Answer::Yes};
+  F1().Button1.UserClick();
+  EXPECT_TRUE(app->terminated());
+
+  Start();
+  backend.shown.clear();
+  F1().Close();  // the close box
+  EXPECT_TRUE(app->terminated());
+  EXPECT_TRUE(backend.shown.empty());
+}
+
+TEST_F(WizardTest, EmailAndCarNameLinks) {
+  FullPackage();
+  Start();
+  F1().Button2.UserClick();
+  F1().Label21.UserClick();
+  EXPECT_EQ(backend.opened, std::vector<std::string>{"mailto:maker@example.invalid"});
+  F1().Label6.UserClick();
+  EXPECT_TRUE(wizard->Form3->shown());
+
+  fs::remove_all(pkg / "cars");
+  fs::create_directories(pkg / "cars");
+  Start();
+  F1().Button2.UserClick();
+  F1().Label6.UserClick();
+  EXPECT_FALSE(wizard->Form3->shown());
+}
+
+TEST_F(WizardTest, CarChoiceSetsTargetsAndTheBackupQuestion) {
+  FullPackage();
+  GameWithRow1();
+  Start();
+  WalkToWaehlen(GamePath(), 1);
+  EXPECT_TRUE(F1().RadioButton4.enabled());
+  EXPECT_TRUE(F1().RadioButton5.checked());
+  F1().RadioButton4.UserClick();
+
+  F1().ComboBox1.UserType("Bolt");  // no row: names stay, the answer goes back to no
+  EXPECT_EQ(St().TargetModel1, kRow1Model1);
+  EXPECT_TRUE(F1().RadioButton5.checked());
+  EXPECT_TRUE(F1().RadioButton4.enabled());
+
+  F1().ComboBox1.UserSelect(0);  // a header row empties everything
+  EXPECT_EQ(St().TargetModel1, "");
+  EXPECT_EQ(St().TargetHorn, "");
+  EXPECT_FALSE(F1().RadioButton4.enabled());
+  EXPECT_FALSE(F1().RadioButton5.enabled());
+
+  F1().Edit1.UserType(Win(game));  // no closing backslash: ...gamemodels\...
+  F1().ComboBox1.UserSelect(1);
+  EXPECT_FALSE(F1().RadioButton4.enabled());
+}
+
+TEST_F(WizardTest, LanguageSwitchKeepsTheCarAndRewritesTheTexts) {
+  FullPackage();
+  GameWithRow1();
+  Start();
+  WalkToWaehlen(GamePath(), 1);
+  F1().RadioButton4.UserClick();
+  F1().Button7.UserClick();
+  F1().Button4.UserClick();
+  EXPECT_EQ(Page(), "Sprache");
+
+  F1().RadioButton6.UserClick();  // francais
+  EXPECT_EQ(St().LanguageName, "francais");
+  EXPECT_EQ(F1().ComboBox1.text(), "Choisissez dans la liste");
+  EXPECT_EQ(F1().ComboBox1.itemIndex(), -1);
+  EXPECT_EQ(F1().ComboBox1.items().size(), 206u);
+  EXPECT_EQ(F1().ComboBox1.items()[1], "Bolt Ace Coupe (bleu)");
+  EXPECT_EQ(F1().Button8.text(), "Terminer");
+  EXPECT_EQ(F1().Label29.text(), "");
+  EXPECT_EQ(St().TargetModel1, kRow1Model1);  // the car stays chosen
+  EXPECT_TRUE(F1().RadioButton4.checked());   // and so does the backup answer
+  F1().Button1.UserClick();
+  EXPECT_EQ(backend.shown.back().text,
+            "L\xC2\xB4installation n\xC2\xB4" "est pas terminée. Voulez-vous vraiment fermer "
+            "cette application ?");
+
+  // Picking the language already chosen runs nothing.
+  F1().ComboBox1.SetText("kept");
+  F1().RadioButton6.UserClick();
+  EXPECT_EQ(F1().ComboBox1.text(), "kept");
+
+  F1().RadioButton3.UserClick();
+  EXPECT_EQ(F1().Label17.text(), "(cestu prosím s backslashem \"\\\" zakoncit!)");
+  EXPECT_EQ(F1().Label22.text(), "The file setup.ini could not be opend.");  // never switched
+}
+
+TEST_F(WizardTest, ReadMeFollowsTheLanguageAndIsNotDoubled) {
+  FullPackage();
+  Start();
+  EXPECT_FALSE(F1().Memo1.visible());
+  F1().Button2.UserClick();
+  EXPECT_TRUE(F1().Memo1.visible());
+  EXPECT_EQ(F1().Memo1.lines(), (std::vector<std::string>{"Hallo", "Welt"}));
+  EXPECT_EQ(F1().Memo1.caretLine, 0u);
+  F1().Button4.UserClick();
+  F1().RadioButton2.UserClick();
+  F1().Button2.UserClick();
+  F1().Button4.UserClick();
+  F1().Button2.UserClick();
+  EXPECT_EQ(F1().Memo1.lines(), (std::vector<std::string>{"one", "two", "five"}));
+}

@@ -1,0 +1,152 @@
+// A wizard run over real temporary folders: a package, a game folder and a
+// drive C of its own, driven through the headless back-end.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "sys/FileSystem.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+#include "ui/Wizard.h"
+#include "widgets/Headless.h"
+
+namespace fs = std::filesystem;
+
+// The system's file system, seen from a program that lives in the package
+// folder, with drive C mapped to a folder of the test's own. Reads of chosen
+// paths can be made to fail.
+class TestFileSystem : public sys::FileSystem {
+ public:
+  TestFileSystem(std::string exePath, std::string driveC)
+      : exe_(std::move(exePath)), driveC_(std::move(driveC)) {}
+
+  bool IsFile(const std::string& p) const override { return real().IsFile(Map(p)); }
+  bool IsFolder(const std::string& p) const override { return real().IsFolder(Map(p)); }
+  unsigned MakeFolder(const std::string& p) override { return real().MakeFolder(Map(p)); }
+  unsigned CopyOver(const std::string& from, const std::string& to, bool keep) override {
+    return real().CopyOver(Map(from), Map(to), keep);
+  }
+  std::vector<std::string> ListFiles(const std::string& p) const override {
+    return real().ListFiles(Map(p));
+  }
+  std::vector<std::string> ListFolders(const std::string& p) const override {
+    return real().ListFolders(Map(p));
+  }
+  unsigned ReadAll(const std::string& p, std::string& bytes) const override {
+    if (unreadable.count(p)) return 5;
+    return real().ReadAll(Map(p), bytes);
+  }
+  std::string ExecutablePath() const override { return exe_; }
+  std::vector<std::string> Drives() const override { return {"C:\\"}; }
+
+  std::set<std::string> unreadable;
+
+ private:
+  static sys::FileSystem& real() { return sys::SystemFileSystem(); }
+  std::string Map(const std::string& p) const {
+    if (p.size() >= 2 && (p[0] == 'C' || p[0] == 'c') && p[1] == ':') return driveC_ + p.substr(2);
+    return p;
+  }
+  std::string exe_, driveC_;
+};
+
+// Backslash form of a POSIX path, as the program writes paths.
+inline std::string Win(const fs::path& p) {
+  std::string s = p.string();
+  for (char& c : s)
+    if (c == '/') c = '\\';
+  return s;
+}
+
+inline void WriteFile(const fs::path& p, const std::string& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+inline std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class WizardTest : public ::testing::Test {
+ protected:
+  WizardTest() {
+    root = fs::temp_directory_path() /
+           ("quorrel-ui-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    pkg = root / "pkg";
+    game = root / "game";
+    fs::create_directories(pkg);
+    fs::create_directories(root / "c");
+  }
+  ~WizardTest() override { fs::remove_all(root); }
+
+  // A complete package: info line, two models, two textures, colours, model
+  // variants, sounds, vehicles.bin and a read-me.
+  void FullPackage() {
+    WriteFile(pkg / "setup.ini",
+              "Roadster, Maker, maker@example.invalid\r\nroad.4ds\r\nroad_x.4ds\r\nbody.tga\r\n"
+              "wheel.tga\r\n");
+    WriteFile(pkg / "models/road.4ds", "pkg road");
+    WriteFile(pkg / "models/road_x.4ds", "pkg road_x");
+    WriteFile(pkg / "maps/body.tga", "pkg body");
+    WriteFile(pkg / "maps/wheel.tga", "pkg wheel");
+    WriteFile(pkg / "color/red.tga", "pkg red");
+    WriteFile(pkg / "color/Blue.tga", "pkg blue");
+    WriteFile(pkg / "cars/variant1.4ds", "pkg v1");
+    WriteFile(pkg / "cars/variant2.4ds", "pkg v2");
+    for (const char* s : {"on", "off", "0", "1", "horn"})
+      WriteFile(pkg / "sounds" / (std::string(s) + ".wav"), std::string("pkg ") + s);
+    WriteFile(pkg / "tables/vehicles.bin", "pkg vehicles");
+    WriteFile(pkg / "readme.txt",
+              "[deutsch]\r\n1=Hallo\r\n2=Welt\r\n[English]\r\n5=five\r\n1=one\r\n2=two\r\n");
+  }
+
+  // A game folder holding row 1's files (Bolt Ace Coupe blau).
+  void GameWithRow1() {
+    for (const char* m : {"fordtco00.4ds", "fordtco10.4ds", "fordTrun.4ds"})
+      WriteFile(game / "models" / m, std::string("game ") + m);
+    for (const char* s : {"fordT_on.wav", "fordT_off.wav", "horn11.wav"})
+      WriteFile(game / "sounds" / s, std::string("game ") + s);
+    WriteFile(game / "tables/vehicles.bin", "game vehicles");
+    fs::create_directories(game / "maps");
+  }
+
+  void Start(const std::function<void(TestFileSystem&)>& prepare = {}) {
+    app.reset();
+    wizard.reset();
+    fileSystem = std::make_unique<TestFileSystem>(Win(pkg / "quorrel.exe"), Win(root / "c"));
+    if (prepare) prepare(*fileSystem);
+    app = std::make_unique<widgets::Application>(backend, fileSystem->ExecutablePath());
+    wizard = std::make_unique<Wizard>(*fileSystem);
+    RunWizard(*app, *wizard);
+  }
+
+  TForm1& F1() { return *wizard->Form1; }
+  WizardState& St() { return wizard->state; }
+  std::string Page() { return F1().TabbedNotebook1.ActivePageCaption(); }
+  std::string GamePath() { return Win(game) + "\\"; }
+
+  // Language, intro, game path, car row: up to the finish button of "Waehlen".
+  void WalkToWaehlen(const std::string& gamePath, int row) {
+    F1().Button2.UserClick();
+    F1().Button5.UserClick();
+    F1().Edit1.UserType(gamePath);
+    if (row >= 0) F1().ComboBox1.UserSelect(row);
+  }
+
+  fs::path root, pkg, game;
+  widgets::HeadlessBackend backend;
+  std::unique_ptr<TestFileSystem> fileSystem;
+  std::unique_ptr<widgets::Application> app;
+  std::unique_ptr<Wizard> wizard;
+};
