@@ -196,10 +196,16 @@ void TForm1::ReadSetupFile() {
 
   // A name that would lead outside the package or the game folder makes the
   // whole file unusable; none of its names is kept.
-  if (!setup.usable) TabbedNotebook1.SelectPage("Fehler");
-  if (!setup.usable && !line(2).empty()) return;
+  for (std::size_t k = 2; k <= setup.lines.size() && k <= 103; ++k)
+    if (!package::IsSafeName(line(k))) {
+      TabbedNotebook1.SelectPage("Fehler");
+      return;
+    }
 
-  if (!line(2).empty()) st.ModelSource = st.PackageDir + "models\\" + line(2);
+  if (line(2).empty())
+    TabbedNotebook1.SelectPage("Fehler");
+  else
+    st.ModelSource = st.PackageDir + "models\\" + line(2);
   st.ExtraModelSource = line(3).empty() ? std::string() : st.PackageDir + "models\\" + line(3);
   for (int k = 4; k <= st.SetupLineCount && k - 4 < static_cast<int>(st.TextureNames.size()); ++k)
     st.TextureNames[static_cast<std::size_t>(k - 4)] = line(static_cast<std::size_t>(k));

@@ -73,6 +73,7 @@ TEST_F(WizardTest, SetupFileShapesDecideThePage) {
       {"Car, A, m\r\n..\\..\\evil.4ds\r\n", "Fehler", "Car", 2, false},
       {"Car, A, m\r\nmodel.4ds\r\nC:\\Windows\\x.dll\r\n", "Fehler", "Car", 3, false},
       {"Car, A, m\r\nmodel.4ds\r\n\r\n\\abs.tga\r\n", "Fehler", "Car", 4, false},
+      {"Car, A, m\r\n\r\nsub\\..\\..\\x.4ds\r\n", "Fehler", "Car", 3, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.setup);
