@@ -12,6 +12,7 @@
 #include <string>
 
 #include "sys/FileSystem.h"
+#include "sys/Text.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -25,8 +26,9 @@ namespace fs = std::filesystem;
 // paths can be made to fail.
 class TestFileSystem : public sys::FileSystem {
  public:
-  TestFileSystem(std::string exePath, std::string driveC)
-      : exe_(std::move(exePath)), driveC_(std::move(driveC)) {}
+  // Paths below `root` are left alone (on Windows they are on drive C too).
+  TestFileSystem(std::string exePath, std::string root, std::string driveC)
+      : exe_(std::move(exePath)), root_(std::move(root)), driveC_(std::move(driveC)) {}
 
   bool IsFile(const std::string& p) const override { return real().IsFile(Map(p)); }
   bool IsFolder(const std::string& p) const override { return real().IsFolder(Map(p)); }
@@ -52,10 +54,11 @@ class TestFileSystem : public sys::FileSystem {
  private:
   static sys::FileSystem& real() { return sys::SystemFileSystem(); }
   std::string Map(const std::string& p) const {
+    if (sys::EqualsIgnoreCase(p.substr(0, root_.size()), root_)) return p;
     if (p.size() >= 2 && (p[0] == 'C' || p[0] == 'c') && p[1] == ':') return driveC_ + p.substr(2);
     return p;
   }
-  std::string exe_, driveC_;
+  std::string exe_, root_, driveC_;
 };
 
 // Backslash form of a POSIX path, as the program writes paths.
@@ -124,7 +127,8 @@ class WizardTest : public ::testing::Test {
   void Start(const std::function<void(TestFileSystem&)>& prepare = {}) {
     app.reset();
     wizard.reset();
-    fileSystem = std::make_unique<TestFileSystem>(Win(pkg / "quorrel.exe"), Win(root / "c"));
+    fileSystem =
+        std::make_unique<TestFileSystem>(Win(pkg / "quorrel.exe"), Win(root), Win(root / "c"));
     if (prepare) prepare(*fileSystem);
     app = std::make_unique<widgets::Application>(backend, fileSystem->ExecutablePath());
     wizard = std::make_unique<Wizard>(*fileSystem);
