@@ -3,8 +3,10 @@
 // name is looked up, failures are Windows system error codes.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sys {
@@ -50,5 +52,15 @@ FileSystem& SystemFileSystem();
 
 // Sort order of a sorted list box: case-insensitive, then by the raw text.
 bool ListBoxLess(const std::string& a, const std::string& b);
+
+// A name in the case-folded form that names are compared in (lower case for
+// the Latin, Greek and Cyrillic letters; other text unchanged).
+std::string FoldCase(std::string_view name);
+
+#ifndef _WIN32
+// A POSIX file system whose drive letters ("C:\...") lead to the given
+// folders, such as {{'C', "/"}}, which is what SystemFileSystem() uses.
+std::unique_ptr<FileSystem> MakePosixFileSystem(const std::map<char, std::string>& drives);
+#endif
 
 }  // namespace sys

@@ -1,0 +1,437 @@
+// The file system with Windows semantics on a POSIX system: drive letters
+// lead to mapped folders, both slashes separate, letter case is ignored when
+// an existing name is looked up, dot-files are hidden, and errno becomes the
+// Windows error code that the same failure gives there.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sys/Errors.h"
+#include "sys/FileSystem.h"
+
+namespace sys {
+namespace {
+
+unsigned WinErrorFromErrno(int err) {
+  switch (err) {
+    case 0: return 0;
+    case ENOENT: return kErrorFileNotFound;
+    case ENOTDIR: return kErrorPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return kErrorAccessDenied;
+    case EMFILE:
+    case ENFILE: return kErrorTooManyOpenFiles;
+    case EBUSY:
+    case ETXTBSY: return kErrorSharingViolation;
+    case EEXIST: return kErrorAlreadyExists;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kErrorDiskFull;
+    case ENAMETOOLONG: return 206;  // ERROR_FILENAME_EXCED_RANGE
+    case EINVAL:
+    case EILSEQ: return kErrorInvalidName;
+    case ENOMEM: return 8;  // ERROR_NOT_ENOUGH_MEMORY
+    case EIO: return 1117;  // ERROR_IO_DEVICE
+    case ENXIO:
+    case ENODEV: return kErrorNotReady;
+    default: return 31;  // ERROR_GEN_FAILURE
+  }
+}
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+std::string Join(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  if (dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+// Whether the entry exists (following links) and, if so, its stat.
+bool Stat(const std::string& path, struct stat& st) {
+  return ::stat(path.empty() ? "." : path.c_str(), &st) == 0;
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+// A Windows path turned into the POSIX path of the entry it names.
+struct Resolved {
+  bool valid = false;          // false for an unmapped drive or an empty path
+  std::string path;            // POSIX path; the existing spelling where found
+  bool parentExists = false;   // the folder that would hold the entry exists
+  bool exists = false;         // the entry itself exists
+  bool mustBeFolder = false;   // written with a closing separator
+  struct stat st {};           // valid when `exists`
+};
+
+// Copy sizes: large enough to keep the system busy, small enough to keep
+// memory flat.
+constexpr std::size_t kChunk = 1 << 20;
+
+class PosixFileSystem : public FileSystem {
+ public:
+  explicit PosixFileSystem(const std::map<char, std::string>& drives) {
+    for (const auto& [letter, root] : drives) {
+      std::string r = root;
+      while (r.size() > 1 && r.back() == '/') r.pop_back();
+      drives_[static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))] = r;
+    }
+  }
+
+  bool IsFile(const std::string& path) const override {
+    const Resolved r = Resolve(path);
+    return r.exists && !S_ISDIR(r.st.st_mode);
+  }
+
+  bool IsFolder(const std::string& path) const override {
+    const Resolved r = Resolve(path);
+    return r.exists && S_ISDIR(r.st.st_mode);
+  }
+
+  unsigned MakeFolder(const std::string& path) override {
+    const Resolved r = Resolve(path);
+    if (!r.valid || !r.parentExists) return kErrorPathNotFound;
+    if (r.exists) return kErrorAlreadyExists;
+    if (::mkdir(r.path.c_str(), 0777) != 0) return WinErrorFromErrno(errno);
+    return 0;
+  }
+
+  unsigned CopyOver(const std::string& from, const std::string& to, bool keepExisting) override {
+    const Resolved src = Resolve(from);
+    if (!src.valid || !src.parentExists) return kErrorPathNotFound;
+    if (!src.exists) return kErrorFileNotFound;
+    if (S_ISDIR(src.st.st_mode)) return kErrorAccessDenied;
+
+    const Resolved dst = Resolve(to);
+    if (!dst.valid || !dst.parentExists) return kErrorPathNotFound;
+    if (dst.exists) {
+      if (keepExisting) return kErrorFileExists;
+      if (S_ISDIR(dst.st.st_mode)) return kErrorAccessDenied;
+      // No write bit plays the part of the read-only attribute; checked on
+      // the bits because root may write anything.
+      if ((dst.st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return kErrorAccessDenied;
+    } else if (dst.mustBeFolder) {
+      return kErrorInvalidName;
+    }
+
+    FileDescriptor in(::open(src.path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) return WinErrorFromErrno(errno);
+    struct stat st {};
+    if (::fstat(in.get(), &st) != 0) return WinErrorFromErrno(errno);
+    if (S_ISDIR(st.st_mode)) return kErrorAccessDenied;
+
+    const std::size_t slash = dst.path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : dst.path.substr(0, slash + 1);
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+      temp = folder + "~quorrel-" + std::to_string(::getpid()) + "-" +
+             std::to_string(counter_.fetch_add(1)) + ".tmp";
+      fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0 && errno != EEXIST) return WinErrorFromErrno(errno);
+    }
+    if (fd < 0) return kErrorAlreadyExists;
+    FileDescriptor out(fd);
+
+    unsigned error = CopyData(in.get(), out.get(), st.st_size);
+    // The read-only attribute travels with a copy on Windows.
+    if (error == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 &&
+        ::fchmod(out.get(), st.st_mode & 0555) != 0) {
+      error = WinErrorFromErrno(errno);
+    }
+    if (error == 0 && ::close(out.release()) != 0) error = WinErrorFromErrno(errno);
+    if (error == 0) error = Replace(temp, dst.path, keepExisting);
+    if (error != 0) ::unlink(temp.c_str());
+    return error;
+  }
+
+  std::vector<std::string> ListFiles(const std::string& folder) const override {
+    return List(folder, false);
+  }
+
+  std::vector<std::string> ListFolders(const std::string& folder) const override {
+    return List(folder, true);
+  }
+
+  unsigned ReadAll(const std::string& path, std::string& bytes) const override {
+    bytes.clear();
+    const Resolved r = Resolve(path);
+    if (!r.valid || !r.parentExists) return kErrorPathNotFound;
+    if (!r.exists) return kErrorFileNotFound;
+    if (S_ISDIR(r.st.st_mode)) return kErrorAccessDenied;
+    FileDescriptor in(::open(r.path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) return WinErrorFromErrno(errno);
+    struct stat st {};
+    if (::fstat(in.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      bytes.reserve(static_cast<std::size_t>(st.st_size));
+    }
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        const unsigned error = WinErrorFromErrno(errno);
+        bytes.clear();
+        return error;
+      }
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return 0;
+  }
+
+  std::string ExecutablePath() const override {
+    std::string target(4096, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", target.data(), target.size());
+    if (n <= 0) return {};
+    target.resize(static_cast<std::size_t>(n));
+    // Shown through the drive whose folder holds it, as Windows would.
+    char drive = 0;
+    std::size_t best = 0;
+    for (const auto& [letter, root] : drives_) {
+      const bool under = root == "/" || target == root ||
+                         (target.compare(0, root.size(), root) == 0 && target[root.size()] == '/');
+      const std::size_t length = root == "/" ? 1 : root.size() + 1;
+      if (under && length > best) {
+        drive = letter;
+        best = length;
+      }
+    }
+    std::string result;
+    if (drive != 0) {
+      result = std::string(1, drive) + ":/" + (best <= target.size() ? target.substr(best) : "");
+    } else {
+      result = target;
+    }
+    std::replace(result.begin(), result.end(), '/', '\\');
+    return result;
+  }
+
+  std::vector<std::string> Drives() const override {
+    std::vector<std::string> result;
+    for (const auto& entry : drives_) result.push_back(std::string(1, entry.first) + ":\\");
+    return result;
+  }
+
+ private:
+  // Splits a Windows or POSIX path, folds "." and ".." the way Windows does
+  // (by the text, never beyond the root) and finds each part, without regard
+  // to case when the exact name does not exist.
+  Resolved Resolve(const std::string& path) const {
+    Resolved r;
+    if (path.empty()) return r;
+    std::string root;
+    std::size_t pos = 0;
+    if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
+      const auto it = drives_.find(static_cast<char>(std::toupper(static_cast<unsigned char>(path[0]))));
+      if (it == drives_.end()) return r;
+      root = it->second;
+      pos = 2;
+    } else if (IsSeparator(path[0])) {
+      root = "/";
+    }
+
+    std::vector<std::string> parts;
+    while (pos < path.size()) {
+      std::size_t end = pos;
+      while (end < path.size() && !IsSeparator(path[end])) ++end;
+      std::string part = path.substr(pos, end - pos);
+      if (part == "..") {
+        if (!parts.empty()) parts.pop_back();
+      } else if (!part.empty() && part != ".") {
+        parts.push_back(std::move(part));
+      }
+      pos = end + 1;
+    }
+    r.mustBeFolder = IsSeparator(path.back());
+    // Windows drops dots and blanks at the end of the last name.
+    if (!r.mustBeFolder && !parts.empty()) {
+      std::string& last = parts.back();
+      const std::size_t keep = last.find_last_not_of(". ");
+      if (keep == std::string::npos) {
+        parts.pop_back();
+      } else {
+        last.resize(keep + 1);
+      }
+    }
+    r.valid = true;
+
+    // The exact spelling is the common case and costs one stat.
+    std::string full = root;
+    for (const std::string& part : parts) full = Join(full, part);
+    if (Stat(full, r.st)) {
+      r.path = full;
+      r.exists = !r.mustBeFolder || S_ISDIR(r.st.st_mode);
+      r.parentExists = true;
+      return r;
+    }
+
+    std::string current = root;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      struct stat st {};
+      if (!Stat(current, st) || !S_ISDIR(st.st_mode)) {
+        // A missing or non-folder part on the way: nothing below exists.
+        for (std::size_t k = i; k < parts.size(); ++k) current = Join(current, parts[k]);
+        r.path = current;
+        return r;
+      }
+      std::string name = parts[i];
+      const std::string exact = Join(current, name);
+      if (::lstat(exact.c_str(), &st) != 0) {
+        const std::string match = FindIgnoringCase(current, name);
+        if (!match.empty()) name = match;
+      }
+      current = Join(current, name);
+    }
+    r.path = current;
+    r.parentExists = true;  // the loop checked the last folder on the way
+    if (Stat(current, r.st)) r.exists = !r.mustBeFolder || S_ISDIR(r.st.st_mode);
+    return r;
+  }
+
+  // The name in `folder` equal to `name` without regard to case; when several
+  // are, the first in raw order. Empty when none is.
+  static std::string FindIgnoringCase(const std::string& folder, const std::string& name) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return {};
+    const std::string wanted = FoldCase(name);
+    std::string found;
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string candidate = entry->d_name;
+      if (candidate == "." || candidate == "..") continue;
+      if (FoldCase(candidate) == wanted && (found.empty() || candidate < found)) found = candidate;
+    }
+    ::closedir(dir);
+    return found;
+  }
+
+  std::vector<std::string> List(const std::string& folder, bool folders) const {
+    std::vector<std::string> names;
+    Resolved r = Resolve(folder);
+    if (!r.exists || !S_ISDIR(r.st.st_mode)) return names;
+    DIR* dir = ::opendir(r.path.empty() ? "." : r.path.c_str());
+    if (dir == nullptr) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+      if (entry->d_name[0] == '.') continue;  // hidden, and "." and ".."
+      struct stat st {};
+      if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0) continue;
+      if (S_ISDIR(st.st_mode) == folders) names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    std::vector<std::pair<std::string, std::string>> keyed;
+    keyed.reserve(names.size());
+    for (std::string& name : names) keyed.emplace_back(FoldCase(name), std::move(name));
+    std::sort(keyed.begin(), keyed.end());
+    names.clear();
+    for (auto& entry : keyed) names.push_back(std::move(entry.second));
+    return names;
+  }
+
+  // Copies the whole of `in` to `out` in the kernel where it can.
+  static unsigned CopyData(int in, int out, off_t size) {
+    off_t done = 0;
+    bool kernel = true;
+    while (kernel) {
+      const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kChunk * 16, 0);
+      if (n > 0) {
+        done += n;
+        continue;
+      }
+      if (n == 0 && (done >= size || done > 0)) return 0;
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP &&
+          errno != EBADF) {
+        return WinErrorFromErrno(errno);
+      }
+      kernel = false;  // not supported here, or a file that reports no data
+    }
+    kernel = done == 0;
+    while (kernel) {
+      const ssize_t n = ::sendfile(out, in, nullptr, kChunk * 16);
+      if (n > 0) {
+        done += n;
+        continue;
+      }
+      if (n == 0 && done > 0) return 0;
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno != EINVAL && errno != ENOSYS) return WinErrorFromErrno(errno);
+      kernel = false;
+    }
+    std::vector<char> buffer(kChunk);
+    for (;;) {
+      const ssize_t n = ::read(in, buffer.data(), buffer.size());
+      if (n == 0) return 0;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return WinErrorFromErrno(errno);
+      }
+      for (ssize_t written = 0; written < n;) {
+        const ssize_t w = ::write(out, buffer.data() + written, static_cast<std::size_t>(n - written));
+        if (w < 0) {
+          if (errno == EINTR) continue;
+          return WinErrorFromErrno(errno);
+        }
+        written += w;
+      }
+    }
+  }
+
+  // Puts the finished temporary file in place of `to` in one step.
+  static unsigned Replace(const std::string& temp, const std::string& to, bool keepExisting) {
+    if (!keepExisting) {
+      return ::rename(temp.c_str(), to.c_str()) == 0 ? 0 : WinErrorFromErrno(errno);
+    }
+    // A link fails rather than replace a file that appeared meanwhile.
+    if (::link(temp.c_str(), to.c_str()) == 0) {
+      ::unlink(temp.c_str());
+      return 0;
+    }
+    if (errno == EEXIST) return kErrorFileExists;
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) return WinErrorFromErrno(errno);
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) return kErrorFileExists;
+    return ::rename(temp.c_str(), to.c_str()) == 0 ? 0 : WinErrorFromErrno(errno);
+  }
+
+  std::map<char, std::string> drives_;
+  static std::atomic<unsigned> counter_;
+};
+
+std::atomic<unsigned> PosixFileSystem::counter_{0};
+
+}  // namespace
+
+std::unique_ptr<FileSystem> MakePosixFileSystem(const std::map<char, std::string>& drives) {
+  return std::make_unique<PosixFileSystem>(drives);
+}
+
+FileSystem& SystemFileSystem() {
+  static PosixFileSystem system({{'C', "/"}});
+  return system;
+}
+
+}  // namespace sys

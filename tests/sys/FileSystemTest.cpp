@@ -1,0 +1,333 @@
+// The same cases run against the platform's file system: natively against
+// the POSIX one and, in the Windows build, against the Win32 one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "sys/FileSystem.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system's temporary folder, known both by its
+// native path and by the Windows-style path that the file system takes
+// ("C:\tmp\..." on POSIX, where C: is the root).
+class TempFolder {
+ public:
+  TempFolder() {
+    static int count = 0;
+    const fs::path base = fs::temp_directory_path();
+    for (;;) {
+      native_ = base / ("quorrel-fs-" + std::to_string(Pid()) + "-" + std::to_string(++count));
+      if (fs::create_directory(native_)) break;
+    }
+#ifdef _WIN32
+    root_ = native_.u8string();
+#else
+    root_ = "C:" + native_.string();
+    std::replace(root_.begin(), root_.end(), '/', '\\');
+#endif
+  }
+
+  ~TempFolder() {
+    // Read-only entries would stop the removal on Windows.
+    std::error_code ignored;
+    for (const auto& entry : fs::recursive_directory_iterator(native_, ignored)) {
+      fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+    }
+    fs::remove_all(native_, ignored);
+  }
+
+  // Windows-style path of `relative`, which uses backslashes.
+  std::string Path(const std::string& relative) const { return root_ + "\\" + relative; }
+
+  fs::path Native(std::string relative) const {
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    return native_ / fs::u8path(relative);
+  }
+
+  void Write(const std::string& relative, const std::string& bytes) const {
+    std::ofstream out(Native(relative), std::ios::binary);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << relative;
+  }
+
+  // Hidden on POSIX by the leading dot of its name; on Windows by attribute.
+  void Hide(const std::string& relative, bool system) const {
+#ifdef _WIN32
+    ASSERT_TRUE(SetFileAttributesW(Native(relative).c_str(),
+                                   system ? FILE_ATTRIBUTE_SYSTEM : FILE_ATTRIBUTE_HIDDEN));
+#else
+    (void)system;
+    ASSERT_EQ(Native(relative).filename().string()[0], '.') << relative;
+#endif
+  }
+
+  void MakeReadOnly(const std::string& relative) const {
+    fs::permissions(Native(relative),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+  }
+
+ private:
+  static unsigned long Pid() {
+#ifdef _WIN32
+    return GetCurrentProcessId();
+#else
+    return static_cast<unsigned long>(::getpid());
+#endif
+  }
+
+  fs::path native_;
+  std::string root_;
+};
+
+sys::FileSystem& System() { return sys::SystemFileSystem(); }
+
+// The fixture most cases share:
+//   data\a.txt "alpha", data\äpfel.tga, data\sub\, data\empty.txt
+//   out\old.txt "old", out\ro.txt "locked" (read-only)
+class FileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(System().MakeFolder(temp_.Path("data")), 0u);
+    ASSERT_EQ(System().MakeFolder(temp_.Path("data\\sub")), 0u);
+    ASSERT_EQ(System().MakeFolder(temp_.Path("out")), 0u);
+    temp_.Write("data\\a.txt", "alpha");
+    temp_.Write("data\\\xC3\xA4pfel.tga", "apple");
+    temp_.Write("data\\empty.txt", "");
+    temp_.Write("out\\old.txt", "old");
+    temp_.Write("out\\ro.txt", "locked");
+    temp_.MakeReadOnly("out\\ro.txt");
+  }
+
+  // Contents of a file, or "<none>" when it is not a file.
+  std::string Contents(const std::string& relative) const {
+    std::string bytes;
+    if (!System().IsFile(temp_.Path(relative))) return "<none>";
+    EXPECT_EQ(System().ReadAll(temp_.Path(relative), bytes), 0u) << relative;
+    return bytes;
+  }
+
+  TempFolder temp_;
+};
+
+TEST_F(FileSystemTest, TellsFilesFromFolders) {
+  struct Case {
+    const char* path;
+    bool file;
+    bool folder;
+  };
+  const Case cases[] = {
+      {"data\\a.txt", true, false},
+      {"data", false, true},
+      {"data\\", false, true},
+      {"data\\sub\\", false, true},
+      {"DATA\\A.TXT", true, false},
+      {"Data/Sub/", false, true},
+      {"data/a.txt", true, false},
+      {"data\\\xC3\x84PFEL.TGA", true, false},  // ÄPFEL.TGA for äpfel.tga
+      {"data\\nothing\\..\\a.txt", true, false},
+      {"data\\a.txt.", true, false},  // Windows drops closing dots and blanks
+      {"data\\a.txt ", true, false},
+      {"data\\ a.txt", false, false},  // but not leading ones
+      {"data\\a.txt\\", false, false},
+      {"data\\missing.txt", false, false},
+      {"missing\\a.txt", false, false},
+      {"data\\a.txt\\b", false, false},
+  };
+  for (const Case& c : cases) {
+    const std::string path = temp_.Path(c.path);
+    EXPECT_EQ(System().IsFile(path), c.file) << c.path;
+    EXPECT_EQ(System().IsFolder(path), c.folder) << c.path;
+  }
+}
+
+TEST_F(FileSystemTest, MakesOneFolderLevel) {
+  struct Case {
+    const char* path;
+    unsigned code;
+  };
+  const Case cases[] = {
+      {"new", 0},
+      {"DATA\\NewSub", 0},  // found parent, name kept as written
+      {"data", 183},
+      {"data\\SUB", 183},
+      {"data\\a.txt", 183},
+      {"nowhere\\new", 3},
+      {"data\\a.txt\\new", 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(System().MakeFolder(temp_.Path(c.path)), c.code) << c.path;
+  }
+  EXPECT_TRUE(System().IsFolder(temp_.Path("new")));
+  EXPECT_EQ(System().ListFolders(temp_.Path("data")), (std::vector<std::string>{"NewSub", "sub"}));
+  EXPECT_FALSE(System().IsFolder(temp_.Path("nowhere")));
+  EXPECT_TRUE(System().IsFile(temp_.Path("data\\a.txt")));
+}
+
+struct CopyCase {
+  const char* name;
+  const char* from;
+  const char* to;
+  bool keepExisting;
+  unsigned code;
+  const char* result;  // contents of `to` afterwards; "<none>" when not a file
+};
+
+class CopyOverTest : public FileSystemTest, public ::testing::WithParamInterface<CopyCase> {};
+
+TEST_P(CopyOverTest, CopiesOrLeavesTheTargetAlone) {
+  const CopyCase& c = GetParam();
+  EXPECT_EQ(System().CopyOver(temp_.Path(c.from), temp_.Path(c.to), c.keepExisting), c.code);
+  EXPECT_EQ(Contents(c.to), c.result);
+  // Whatever happened, no temporary file stays behind and the source is intact.
+  const std::vector<std::string> known = {"a.txt", "\xC3\xA4pfel.tga", "empty.txt",
+                                          "new.txt", "old.txt", "ro.txt"};
+  for (const char* folder : {"data", "data\\sub", "out"}) {
+    for (const std::string& name : System().ListFiles(temp_.Path(folder))) {
+      EXPECT_NE(std::find(known.begin(), known.end(), name), known.end()) << folder << ": " << name;
+    }
+  }
+  EXPECT_EQ(Contents("data\\a.txt"), "alpha");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CopyOverTest,
+    ::testing::Values(
+        CopyCase{"New", "data\\a.txt", "out\\new.txt", false, 0, "alpha"},
+        CopyCase{"Overwrite", "data\\a.txt", "out\\old.txt", false, 0, "alpha"},
+        CopyCase{"OtherCase", "DATA\\A.TXT", "OUT\\OLD.TXT", false, 0, "alpha"},
+        CopyCase{"EmptyFile", "data\\empty.txt", "out\\old.txt", false, 0, ""},
+        CopyCase{"KeepNew", "data\\a.txt", "out\\new.txt", true, 0, "alpha"},
+        CopyCase{"KeepExisting", "data\\a.txt", "out\\old.txt", true, 80, "old"},
+        CopyCase{"SourceMissing", "data\\missing.txt", "out\\old.txt", false, 2, "old"},
+        CopyCase{"SourceFolderMissing", "nowhere\\a.txt", "out\\new.txt", false, 3, "<none>"},
+        CopyCase{"SourceIsFolder", "data\\sub", "out\\old.txt", false, 5, "old"},
+        CopyCase{"TargetFolderMissing", "data\\a.txt", "nowhere\\new.txt", false, 3, "<none>"},
+        CopyCase{"TargetIsFolder", "data\\a.txt", "data\\sub", false, 5, "<none>"},
+        CopyCase{"TargetNameEmpty", "data\\a.txt", "out\\", false, 5, "<none>"},
+        CopyCase{"TargetReadOnly", "data\\a.txt", "out\\ro.txt", false, 5, "locked"}),
+    [](const ::testing::TestParamInfo<CopyCase>& param) { return std::string(param.param.name); });
+
+TEST_F(FileSystemTest, CopiesLargeFilesWhole) {
+  // Several times the copy buffer, with a pattern that shows a lost or
+  // repeated block.
+  std::string big(5 * 1024 * 1024 + 123, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 7919) >> 11);
+  temp_.Write("data\\big.bin", big);
+  ASSERT_EQ(System().CopyOver(temp_.Path("data\\big.bin"), temp_.Path("out\\old.txt")), 0u);
+  EXPECT_TRUE(Contents("out\\old.txt") == big);
+}
+
+TEST_F(FileSystemTest, ReadsWholeFiles) {
+  struct Case {
+    const char* path;
+    unsigned code;
+    std::string bytes;
+  };
+  temp_.Write("data\\binary.bin", std::string("a\0b\r\n\xFF\x1A", 7));
+  const Case cases[] = {
+      {"data\\a.txt", 0, "alpha"},
+      {"Data\\A.Txt", 0, "alpha"},
+      {"data\\binary.bin", 0, std::string("a\0b\r\n\xFF\x1A", 7)},
+      {"data\\empty.txt", 0, ""},
+      {"data\\missing.txt", 2, ""},
+      {"nowhere\\a.txt", 3, ""},
+      {"data\\sub", 5, ""},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = "stale";
+    EXPECT_EQ(System().ReadAll(temp_.Path(c.path), bytes), c.code) << c.path;
+    EXPECT_TRUE(bytes == c.bytes) << c.path;
+  }
+}
+
+// A folder as a package's colour folder may look: visible files in any case,
+// hidden and system files, subfolders, a hidden subfolder.
+class ListingTest : public FileSystemTest {
+ protected:
+  void SetUp() override {
+    FileSystemTest::SetUp();
+    ASSERT_EQ(System().MakeFolder(temp_.Path("list")), 0u);
+    for (const char* name : {"b.tga", "A.tga", "_first.tga", "zebra", "c.TGA.bak"}) {
+      temp_.Write(std::string("list\\") + name, name);
+    }
+    temp_.Write("list\\.hidden.tga", "");
+    temp_.Hide("list\\.hidden.tga", false);
+    temp_.Write("list\\.system.tga", "");
+    temp_.Hide("list\\.system.tga", true);
+    ASSERT_EQ(System().MakeFolder(temp_.Path("list\\Sub")), 0u);
+    ASSERT_EQ(System().MakeFolder(temp_.Path("list\\alpha")), 0u);
+    ASSERT_EQ(System().MakeFolder(temp_.Path("list\\.git")), 0u);
+    temp_.Hide("list\\.git", false);
+  }
+};
+
+TEST_F(ListingTest, ListsVisibleFilesInListBoxOrder) {
+  const std::vector<std::string> expected = {"_first.tga", "A.tga", "b.tga", "c.TGA.bak", "zebra"};
+  for (const char* folder : {"list", "list\\", "LIST/"}) {
+    EXPECT_EQ(System().ListFiles(temp_.Path(folder)), expected) << folder;
+  }
+}
+
+TEST_F(ListingTest, ListsVisibleFoldersInListBoxOrder) {
+  EXPECT_EQ(System().ListFolders(temp_.Path("list")), (std::vector<std::string>{"alpha", "Sub"}));
+  EXPECT_EQ(System().ListFolders(temp_.Path("list\\Sub")), std::vector<std::string>{});
+}
+
+TEST_F(ListingTest, MissingFolderOrFileListsNothing) {
+  for (const char* folder : {"missing", "list\\b.tga", "nowhere\\list"}) {
+    EXPECT_TRUE(System().ListFiles(temp_.Path(folder)).empty()) << folder;
+    EXPECT_TRUE(System().ListFolders(temp_.Path(folder)).empty()) << folder;
+  }
+}
+
+TEST(ListBoxLess, IgnoresCaseThenFallsBackToRawText) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool less;
+  };
+  const Case cases[] = {
+      {"A.tga", "b.tga", true},
+      {"b.tga", "A.tga", false},
+      {"B.tga", "a.tga", false},
+      {"_x", "a", true},  // as Windows sorts: punctuation before letters
+      {"a", "ab", true},
+      {"A", "a", true},  // equal without case: raw text decides
+      {"a", "A", false},
+      {"a", "a", false},
+      {"\xC3\x84pfel", "\xC3\xA4PFEL", true},  // Äpfel, äPFEL
+      {"\xC3\xA4PFEL", "\xC3\x84pfel", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sys::ListBoxLess(c.a, c.b), c.less) << c.a << " < " << c.b;
+  EXPECT_EQ(sys::FoldCase("\xC3\x84PFEL \xC5\xA0KODA.TGA"), "\xC3\xA4pfel \xC5\xA1koda.tga");
+}
+
+TEST(SystemFileSystem, KnowsItsProgramAndDrives) {
+  const std::string exe = System().ExecutablePath();
+  EXPECT_TRUE(System().IsFile(exe)) << exe;
+  const std::string name = exe.substr(exe.find_last_of("\\") + 1);
+  EXPECT_EQ(sys::FoldCase(name).rfind("test_sys", 0), 0u) << exe;
+  EXPECT_EQ(exe.find('/'), std::string::npos) << exe;
+
+  const std::vector<std::string> drives = System().Drives();
+  ASSERT_FALSE(drives.empty());
+  for (const std::string& drive : drives) {
+    EXPECT_EQ(drive.size(), 3u) << drive;
+    EXPECT_EQ(drive.substr(1), ":\\") << drive;
+    EXPECT_TRUE(System().IsFolder(drive)) << drive;
+  }
+}
+
+}  // namespace
