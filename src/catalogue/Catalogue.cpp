@@ -10,7 +10,7 @@ namespace {
 
 // The catalogue is kept in the shape it is maintained in: one section line per
 // make, one car line per run of rows, with colours and numbered model names
-// written once per line. Rows() expands it on first use and checks that the
+// written once per line. Build() expands it on first use and checks that the
 // lines cover every row exactly once.
 
 struct Section {
