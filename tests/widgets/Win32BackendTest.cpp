@@ -1,0 +1,570 @@
+// The Win32 back-end, checked through the real windows it makes.
+#ifdef _WIN32
+
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sys/Errors.h"
+#include "sys/FileSystem.h"
+#include "widgets/win32/Win32Backend.h"
+
+namespace widgets {
+namespace {
+
+// A drive C with a few folders and files held in memory.
+class FakeFileSystem : public sys::FileSystem {
+ public:
+  std::set<std::string> folders{"C:\\", "C:\\Games", "C:\\Games\\Mafia", "C:\\Windows", "D:\\"};
+  std::map<std::string, std::string> files;
+
+  bool IsFile(const std::string& path) const override { return files.count(path) > 0; }
+  bool IsFolder(const std::string& path) const override { return folders.count(path) > 0; }
+  unsigned MakeFolder(const std::string&) override { return sys::kErrorAccessDenied; }
+  unsigned CopyOver(const std::string&, const std::string&, bool) override {
+    return sys::kErrorAccessDenied;
+  }
+  std::vector<std::string> ListFiles(const std::string&) const override { return {}; }
+  std::vector<std::string> ListFolders(const std::string& folder) const override {
+    std::vector<std::string> names;
+    for (const auto& f : folders)
+      if (f.size() > folder.size() && f.compare(0, folder.size(), folder) == 0 &&
+          f.find('\\', folder.size()) == std::string::npos)
+        names.push_back(f.substr(folder.size()));
+    return names;
+  }
+  unsigned ReadAll(const std::string& path, std::string& bytes) const override {
+    auto it = files.find(path);
+    if (it == files.end()) return sys::kErrorFileNotFound;
+    bytes = it->second;
+    return 0;
+  }
+  std::string ExecutablePath() const override { return "C:\\Mods\\quorrel.exe"; }
+  std::vector<std::string> Drives() const override { return {"C:\\", "D:\\"}; }
+};
+
+// A 24-bit bitmap file of one colour.
+std::string BitmapFile(int width, int height, COLORREF color) {
+  const int stride = (width * 3 + 3) / 4 * 4;
+  std::string b;
+  auto put = [&](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  put('B' | ('M' << 8), 2);
+  put(static_cast<std::uint32_t>(54 + stride * height), 4);
+  put(0, 4);
+  put(54, 4);
+  put(40, 4);
+  put(static_cast<std::uint32_t>(width), 4);
+  put(static_cast<std::uint32_t>(height), 4);
+  put(1, 2);
+  put(24, 2);
+  for (int i = 0; i < 6; ++i) put(0, 4);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      b += static_cast<char>(GetBValue(color));
+      b += static_cast<char>(GetGValue(color));
+      b += static_cast<char>(GetRValue(color));
+    }
+    b.append(static_cast<std::size_t>(stride - width * 3), '\0');
+  }
+  return b;
+}
+
+// Laid out as the wizard's window is: a strip on the left, a notebook whose
+// tab band lies above the client area, pages at 4, 24 inside it.
+const Design kDesign[] = {
+    {"TestForm", Kind::Form, "", 120, 80, 400, 260, "Prüfung", 0, -1, "", ""},
+    {"Strip", Kind::Image, "", 0, 0, 40, 200, "", 0, -1, "", ""},
+    {"Book", Kind::Notebook, "", 100, -24, 309, 300, "", kNoTabStop, 0, "", ""},
+    {"First", Kind::Page, "Book", 0, 0, 0, 0, "Erste", 0, -1, "", ""},
+    {"Second", Kind::Page, "Book", 0, 0, 0, 0, "Zweite", 0, -1, "", ""},
+    {"Title", Kind::Label, "Erste", 8, 8, 100, 24, "Titel", kHeading, -1, "", ""},
+    {"Link", Kind::Label, "Erste", 8, 36, 20, 13, "someone@example.org", kLink, -1, "LinkClick",
+     ""},
+    {"Go", Kind::Button, "Erste", 8, 228, 75, 25, "Los", 0, 2, "GoClick", ""},
+    {"Yes", Kind::RadioButton, "Erste", 8, 56, 60, 17, "ja", kChecked, 3, "RadioClick", ""},
+    {"No", Kind::RadioButton, "Erste", 80, 56, 60, 17, "nein", 0, 4, "RadioClick", ""},
+    {"Path", Kind::Edit, "Erste", 8, 80, 200, 21, "C:\\", 0, 0, "", "PathChange"},
+    {"Car", Kind::ComboBox, "Erste", 8, 108, 200, 21, "Auswahl", 0, 1, "", "CarChange"},
+    {"Readme", Kind::Memo, "Erste", 8, 140, 200, 60, "", kReadOnly | kVScroll, 5, "", ""},
+    {"Later", Kind::Button, "Zweite", 8, 8, 75, 25, "Später", 0, 0, "", ""},
+};
+
+class TestForm : public Form {
+ public:
+  TestForm(Application& app, const sys::FileSystem& fs) : Form("TestForm", app) {
+    Build(kDesign, std::size(kDesign), fs);
+    OnPaint = [](Canvas& canvas) {
+      canvas.SetPenColor(RGB(255, 0, 0));
+      for (int x : {20, 50}) {
+        canvas.MoveTo(x, 0);
+        canvas.LineTo(x, 300);
+      }
+      canvas.SetPenColor(RGB(0, 0, 255));
+      canvas.MoveTo(60, 0);
+      canvas.LineTo(60, 300);
+    };
+  }
+  std::function<void(Control&)> Handler(const std::string& name) override {
+    return [this, name](Control&) {
+      ++calls[name];
+      if (name == "GoClick" && failOnGo) throw sys::Error("Kaputt");
+    };
+  }
+  std::map<std::string, int> calls;
+  bool failOnGo = false;
+};
+
+const Design kFolderDesign[] = {
+    {"FolderForm", Kind::Form, "", 400, 132, 218, 258, "Search Folder", 0, -1, "", ""},
+    {"Folders", Kind::DirectoryListBox, "", 0, 24, 217, 185, "", 0, 1, "", ""},
+    {"Drives", Kind::DriveComboBox, "", 0, 208, 217, 19, "", 0, 2, "", ""},
+};
+
+class FolderForm : public Form {
+ public:
+  FolderForm(Application& app, const sys::FileSystem& fs) : Form("FolderForm", app) {
+    Build(kFolderDesign, std::size(kFolderDesign), fs);
+    Get<DriveComboBox>("Drives").directoryList = &Get<DirectoryListBox>("Folders");
+  }
+};
+
+std::wstring TextOf(HWND window) {
+  wchar_t buffer[512] = {};
+  GetWindowTextW(window, buffer, 512);
+  return buffer;
+}
+
+void Pump(Win32Backend& backend) {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) backend.ProcessMessage(msg);
+}
+
+class Win32BackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = &app.CreateForm<TestForm>(fs);
+    form->Show();
+    Pump(backend);
+    form->calls.clear();
+  }
+  HWND Window(const std::string& name) { return backend.WindowOf(*form->Find(name)); }
+  HWND FormWindow() { return backend.WindowOf(*form); }
+  void Notify(HWND control, UINT code) {
+    PostMessageW(GetParent(control), WM_COMMAND,
+                 MAKEWPARAM(GetDlgCtrlID(control), code), reinterpret_cast<LPARAM>(control));
+    Pump(backend);
+  }
+
+  FakeFileSystem fs;
+  Win32Backend backend;
+  Application app{backend, "C:\\Mods\\quorrel.exe"};
+  TestForm* form = nullptr;
+};
+
+TEST_F(Win32BackendTest, FormIsAFixedDialogFrameAtItsDesignedPlace) {
+  HWND window = FormWindow();
+  RECT client, outer;
+  GetClientRect(window, &client);
+  GetWindowRect(window, &outer);
+  EXPECT_EQ(client.right, 400);
+  EXPECT_EQ(client.bottom, 260);
+  EXPECT_EQ(outer.left, 120);
+  EXPECT_EQ(outer.top, 80);
+  EXPECT_EQ(TextOf(window), L"Pr\u00fcfung");
+
+  const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+  EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
+  for (LONG_PTR absent : {WS_THICKFRAME, WS_MAXIMIZEBOX, WS_MINIMIZEBOX, WS_VSCROLL, WS_HSCROLL})
+    EXPECT_FALSE(style & absent) << std::hex << absent;
+  HMENU menu = GetSystemMenu(window, FALSE);
+  for (UINT gone : {SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE})
+    EXPECT_EQ(GetMenuState(menu, gone, MF_BYCOMMAND), static_cast<UINT>(-1)) << gone;
+  EXPECT_NE(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND), static_cast<UINT>(-1));
+}
+
+TEST_F(Win32BackendTest, ButtonClickRunsItsHandlerOnlyWhileEnabled) {
+  SendMessageW(Window("Go"), BM_CLICK, 0, 0);
+  EXPECT_EQ(form->calls["GoClick"], 1);
+
+  form->Find("Go")->SetEnabled(false);
+  EXPECT_FALSE(IsWindowEnabled(Window("Go")));
+  SendMessageW(Window("Go"), BM_CLICK, 0, 0);
+  EXPECT_EQ(form->calls["GoClick"], 1);
+}
+
+TEST_F(Win32BackendTest, RadioClickChecksItClearsTheOtherAndRunsOnce) {
+  HWND yes = Window("Yes"), no = Window("No");
+  EXPECT_EQ(SendMessageW(yes, BM_GETCHECK, 0, 0), BST_CHECKED);
+  SendMessageW(no, BM_CLICK, 0, 0);
+  EXPECT_EQ(form->calls["RadioClick"], 1);
+  EXPECT_TRUE(form->Get<RadioButton>("No").checked());
+  EXPECT_FALSE(form->Get<RadioButton>("Yes").checked());
+  EXPECT_EQ(SendMessageW(no, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(SendMessageW(yes, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  // Tab enters the group at its checked button.
+  EXPECT_TRUE(GetWindowLongPtrW(no, GWL_STYLE) & WS_TABSTOP);
+  EXPECT_FALSE(GetWindowLongPtrW(yes, GWL_STYLE) & WS_TABSTOP);
+
+  SendMessageW(no, BM_CLICK, 0, 0);
+  EXPECT_EQ(form->calls["RadioClick"], 1);
+}
+
+TEST_F(Win32BackendTest, ComboBoxRaisesChangeOnlyForTheUsersChoiceOrTyping) {
+  auto& car = form->Get<ComboBox>("Car");
+  HWND box = Window("Car");
+  car.SetItems({"Alfa", "Bolt", "Crusader"});
+  EXPECT_EQ(SendMessageW(box, CB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(TextOf(box), L"Auswahl");
+
+  SendMessageW(box, CB_SETCURSEL, 1, 0);
+  Notify(box, CBN_SELCHANGE);
+  EXPECT_EQ(form->calls["CarChange"], 1);
+  EXPECT_EQ(car.itemIndex(), 1);
+  EXPECT_EQ(car.text(), "Bolt");
+
+  car.SetItemIndex(2);
+  EXPECT_EQ(SendMessageW(box, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(TextOf(box), L"Crusader");
+  car.ReplaceItem(0, "Ascot");
+  wchar_t row[64] = {};
+  SendMessageW(box, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(row));
+  EXPECT_STREQ(row, L"Ascot");
+  EXPECT_EQ(SendMessageW(box, CB_GETCURSEL, 0, 0), 2);
+  car.SetText("Eigener");
+  EXPECT_EQ(TextOf(box), L"Eigener");
+  EXPECT_EQ(form->calls["CarChange"], 1);
+
+  // Typing goes through the box's own edit field.
+  HWND field = GetWindow(box, GW_CHILD);
+  SendMessageW(field, EM_SETSEL, 0, -1);
+  SendMessageW(field, WM_CHAR, L'V', 1);
+  SendMessageW(field, WM_CHAR, L'\u00fc', 1);
+  EXPECT_EQ(form->calls["CarChange"], 3);
+  EXPECT_EQ(car.text(), "Vü");
+  EXPECT_EQ(car.itemIndex(), -1);
+  EXPECT_EQ(TextOf(box), L"V\u00fc");
+}
+
+TEST_F(Win32BackendTest, TypingUpdatesTheModelWithoutBeingWrittenBack) {
+  auto& path = form->Get<Edit>("Path");
+  HWND edit = Window("Path");
+  EXPECT_EQ(TextOf(edit), L"C:\\");
+  SendMessageW(edit, EM_SETSEL, 3, 3);
+  SendMessageW(edit, WM_CHAR, L'\u00e4', 1);
+  EXPECT_EQ(path.text(), "C:\\ä");
+  EXPECT_EQ(form->calls["PathChange"], 1);
+  DWORD from = 0, to = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  EXPECT_EQ(from, 4u);  // the caret stays after the typed letter
+  EXPECT_EQ(to, 4u);
+
+  path.SetText("D:\\Spiele\\");
+  EXPECT_EQ(TextOf(edit), L"D:\\Spiele\\");
+  EXPECT_EQ(form->calls["PathChange"], 1);
+}
+
+bool HasTabControl(HWND parent) {
+  bool found = false;
+  EnumChildWindows(
+      parent,
+      [](HWND child, LPARAM result) -> BOOL {
+        wchar_t name[64] = {};
+        GetClassNameW(child, name, 64);
+        if (lstrcmpiW(name, WC_TABCONTROLW) == 0) *reinterpret_cast<bool*>(result) = true;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+TEST_F(Win32BackendTest, OnlyTheActivePageShowsAndNoTabIsThere) {
+  EXPECT_TRUE(IsWindowVisible(Window("Go")));
+  EXPECT_FALSE(IsWindowVisible(Window("Later")));
+  form->Get<Notebook>("Book").SelectPage("Zweite");
+  EXPECT_FALSE(IsWindowVisible(Window("Go")));
+  EXPECT_TRUE(IsWindowVisible(Window("Later")));
+  EXPECT_FALSE(HasTabControl(FormWindow()));
+
+  HWND book = Window("Book");
+  EXPECT_FALSE(GetWindowLongPtrW(book, GWL_STYLE) & WS_TABSTOP);
+  EXPECT_TRUE(GetWindowLongPtrW(book, GWL_EXSTYLE) & WS_EX_CONTROLPARENT);
+  // The page's face starts at the top of the client area, right of the strip.
+  POINT origin{0, 0};
+  MapWindowPoints(Window("Zweite"), FormWindow(), &origin, 1);
+  EXPECT_EQ(origin.x, 104);
+  EXPECT_EQ(origin.y, 0);
+}
+
+TEST_F(Win32BackendTest, TabFollowsTheDesignedOrderAndEnterPressesNothing) {
+  HWND window = FormWindow();
+  HWND order[] = {Window("Path"), Window("Car"), Window("Go"), Window("Yes"), Window("Readme")};
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+    EXPECT_EQ(GetNextDlgTabItem(window, order[i], FALSE), order[i + 1]) << i;
+
+  form->Find("Path")->SetFocus();
+  ASSERT_EQ(GetFocus(), Window("Path"));
+  MSG tab{Window("Path"), WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
+  backend.ProcessMessage(tab);
+  EXPECT_TRUE(IsChild(Window("Car"), GetFocus()));  // the box's edit field
+
+  SetFocus(Window("Go"));
+  for (WPARAM key : {VK_RETURN, VK_ESCAPE}) {
+    MSG press{Window("Go"), WM_KEYDOWN, key, 0, 0, {0, 0}};
+    backend.ProcessMessage(press);
+  }
+  Pump(backend);
+  EXPECT_EQ(form->calls["GoClick"], 0);
+
+  // The focus leaves a page that is put away.
+  form->Get<Notebook>("Book").SelectPage("Zweite");
+  EXPECT_EQ(GetFocus(), Window("Later"));
+}
+
+TEST_F(Win32BackendTest, LinkLabelIsBlueWithAHandAndSizesToItsText) {
+  HWND link = Window("Link"), title = Window("Title"), page = Window("Erste");
+  RECT r;
+  GetWindowRect(link, &r);
+  EXPECT_GT(r.right - r.left, 60);  // wider than designed: the address shows whole
+  form->Find("Link")->SetText("x");
+  GetWindowRect(link, &r);
+  EXPECT_LT(r.right - r.left, 20);
+
+  HDC dc = GetDC(link);
+  SendMessageW(page, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+               reinterpret_cast<LPARAM>(link));
+  EXPECT_EQ(GetTextColor(dc), RGB(0, 0, 255));
+  SendMessageW(page, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+               reinterpret_cast<LPARAM>(title));
+  EXPECT_EQ(GetTextColor(dc), GetSysColor(COLOR_WINDOWTEXT));
+  ReleaseDC(link, dc);
+
+  EXPECT_TRUE(SendMessageW(page, WM_SETCURSOR, reinterpret_cast<WPARAM>(link),
+                           MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+  EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_HAND));
+  EXPECT_FALSE(SendMessageW(page, WM_SETCURSOR, reinterpret_cast<WPARAM>(title),
+                            MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+
+  SendMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  SendMessageW(link, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+  EXPECT_EQ(form->calls["LinkClick"], 1);
+}
+
+TEST_F(Win32BackendTest, MemoShowsItsLinesWithTheCaretAtTheLastLineWritten) {
+  auto& memo = form->Get<Memo>("Readme");
+  HWND edit = Window("Readme");
+  for (const char* line : {"eins", "zwei", "drei"}) memo.Append(line);
+  EXPECT_EQ(TextOf(edit), L"eins\r\nzwei\r\ndrei");
+  DWORD from = 0, to = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  EXPECT_EQ(from, 16u);
+  memo.SetLine(0, "Überschrift");
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  EXPECT_EQ(from, 11u);
+  EXPECT_EQ(to, 11u);
+  EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+TEST_F(Win32BackendTest, PaintDrawsTheFormsLinesThenThePictureUnscaledAndCut) {
+  fs.files["C:\\setup.bmp"] = BitmapFile(50, 10, RGB(0, 128, 0));
+  form->Get<Image>("Strip").LoadFromFile(fs, "C:\\setup.bmp");
+  HWND window = FormWindow();
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+
+  HDC dc = GetDC(window);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  struct Probe {
+    int x, y;
+    COLORREF expected;
+  } probes[] = {
+      {20, 5, RGB(0, 128, 0)},   // the picture lies over the form's own painting
+      {20, 50, RGB(255, 0, 0)},  // below the picture the painting shows
+      {10, 50, face},            // and where nothing is drawn, the button face
+      {45, 5, face},             // the picture is cut at the box's right edge
+      {50, 5, RGB(255, 0, 0)},
+      {60, 259, RGB(0, 0, 255)},
+  };
+  for (const Probe& p : probes)
+    EXPECT_EQ(GetPixel(dc, p.x, p.y), p.expected) << p.x << "," << p.y;
+  ReleaseDC(window, dc);
+}
+
+TEST_F(Win32BackendTest, ClosingTheMainFormEndsTheLoopClosingADialogOnlyHidesIt) {
+  auto& dialog = app.CreateForm<FolderForm>(fs);
+  HWND dialogWindow = backend.WindowOf(dialog);
+  EXPECT_EQ(GetWindow(dialogWindow, GW_OWNER), FormWindow());
+  dialog.Show();
+  EXPECT_TRUE(IsWindowVisible(dialogWindow));
+  SendMessageW(dialogWindow, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindowVisible(dialogWindow));
+  EXPECT_TRUE(IsWindow(dialogWindow));
+  EXPECT_FALSE(app.terminated());
+
+  PostMessageW(FormWindow(), WM_CLOSE, 0, 0);
+  backend.RunLoop(app);  // returns once the close has ended the application
+  EXPECT_TRUE(app.terminated());
+  EXPECT_FALSE(form->shown());
+  EXPECT_FALSE(IsWindowVisible(FormWindow()));
+}
+
+TEST_F(Win32BackendTest, FolderListOpensRowsByDoubleClickAndEnterAndFollowsTheDrive) {
+  auto& dialog = app.CreateForm<FolderForm>(fs);
+  dialog.Show();
+  auto& folders = dialog.Get<DirectoryListBox>("Folders");
+  HWND list = backend.WindowOf(folders);
+  HWND drives = backend.WindowOf(dialog.Get<DriveComboBox>("Drives"));
+  folders.SetDirectory("C:\\Games");
+  EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 3);  // C:\, Games, Mafia
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(list, LB_GETITEMDATA, 2, 0), 2);  // indented below Games
+
+  SendMessageW(list, LB_SETCURSEL, 2, 0);
+  Notify(list, LBN_DBLCLK);
+  EXPECT_EQ(folders.directory(), "C:\\Games\\Mafia");
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 2);
+
+  SendMessageW(list, LB_SETCURSEL, 0, 0);
+  SendMessageW(list, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ(folders.directory(), "C:\\");
+  EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 3);  // C:\, Games, Windows
+
+  EXPECT_EQ(SendMessageW(drives, CB_GETCOUNT, 0, 0), 2);
+  SendMessageW(drives, CB_SETCURSEL, 1, 0);
+  Notify(drives, CBN_SELCHANGE);
+  EXPECT_EQ(folders.directory(), "D:\\");
+}
+
+// What the timer saw of a message box before answering it.
+struct BoxScript {
+  BoxScript(const wchar_t* c, UINT m, WPARAM k) : caption(c), message(m), key(k) {}
+  const wchar_t* caption;
+  UINT message;  // WM_KEYDOWN with `key`, or WM_CLOSE
+  WPARAM key;
+  bool seen = false;
+  std::vector<std::wstring> buttons;
+  std::wstring text;
+  int textHeight = 0;
+  bool icon = false;
+  RECT frame{};
+  UINT_PTR timer = 0;
+  int ticks = 0;
+};
+BoxScript* script = nullptr;
+
+void CALLBACK AnswerBox(HWND, UINT, UINT_PTR, DWORD) {
+  HWND box = FindWindowW(nullptr, script->caption);
+  if (!box || (!IsWindowVisible(box) && ++script->ticks < 100)) return;
+  KillTimer(nullptr, script->timer);
+  script->seen = true;
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t name[32] = {};
+    GetClassNameW(child, name, 32);
+    if (lstrcmpiW(name, L"Button") == 0) script->buttons.push_back(TextOf(child));
+    if (lstrcmpiW(name, L"Static") != 0) continue;
+    if ((GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+      script->icon = true;
+    } else {
+      script->text = TextOf(child);
+      RECT r;
+      GetWindowRect(child, &r);
+      script->textHeight = r.bottom - r.top;
+    }
+  }
+  GetWindowRect(box, &script->frame);
+  HWND focus = GetFocus();
+  HWND target = focus && IsChild(box, focus) ? focus : box;
+  if (script->message == WM_CLOSE) {
+    PostMessageW(box, WM_CLOSE, 0, 0);
+  } else {
+    PostMessageW(target, script->message, script->key, 0);
+  }
+}
+
+Answer ShowScripted(Win32Backend& backend, BoxScript& s, const MessageRequest& request) {
+  script = &s;
+  s.timer = SetTimer(nullptr, 0, 20, AnswerBox);
+  const Answer answer = backend.ShowMessage(request);
+  KillTimer(nullptr, s.timer);
+  return answer;
+}
+
+struct BoxCase {
+  BoxKind kind;
+  const wchar_t* caption;
+  UINT message;
+  WPARAM key;
+  Answer expected;
+  std::vector<std::wstring> buttons;
+  bool icon;
+};
+
+class MessageBoxTest : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(MessageBoxTest, ShowsItsButtonsAndAnswers) {
+  const BoxCase& c = GetParam();
+  Win32Backend backend;
+  BoxScript s{c.caption, c.message, c.key};
+  const std::string caption = c.kind == BoxKind::Question ? "Warnung" : "quorrel";
+  const Answer answer = ShowScripted(backend, s, {c.kind, caption, "Möchten Sie trotzdem beenden?"});
+  ASSERT_TRUE(s.seen);
+  EXPECT_EQ(answer, c.expected);
+  EXPECT_EQ(s.buttons, c.buttons);
+  EXPECT_EQ(s.icon, c.icon);
+  EXPECT_EQ(s.text, L"M\u00f6chten Sie trotzdem beenden?");
+  // Centred on the screen.
+  EXPECT_NEAR((s.frame.left + s.frame.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+  EXPECT_NEAR((s.frame.top + s.frame.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32Backend, MessageBoxTest,
+    ::testing::Values(
+        BoxCase{BoxKind::Question, L"Warnung", WM_KEYDOWN, VK_RETURN, Answer::Yes,
+                {L"&Ja", L"&Nein"}, true},
+        BoxCase{BoxKind::Question, L"Warnung", WM_KEYDOWN, VK_ESCAPE, Answer::No,
+                {L"&Ja", L"&Nein"}, true},
+        BoxCase{BoxKind::Question, L"Warnung", WM_CLOSE, 0, Answer::No, {L"&Ja", L"&Nein"}, true},
+        BoxCase{BoxKind::Information, L"quorrel", WM_KEYDOWN, VK_RETURN, Answer::Ok, {L"OK"},
+                false},
+        BoxCase{BoxKind::Error, L"quorrel", WM_KEYDOWN, VK_ESCAPE, Answer::Ok, {L"OK"}, true}));
+
+TEST(Win32MessageBox, LongTextWrapsAndEveryLineShows) {
+  Win32Backend backend;
+  BoxScript one{L"quorrel", WM_KEYDOWN, VK_RETURN};
+  ShowScripted(backend, one, {BoxKind::Information, "quorrel", "a.dff"});
+  BoxScript many{L"quorrel", WM_KEYDOWN, VK_RETURN};
+  std::string files;
+  for (int i = 0; i < 8; ++i) files += "models\\wagen" + std::to_string(i) + ".4ds\n";
+  files += std::string(30, 'x') + " " + std::string(30, 'y') + " " + std::string(30, 'z');
+  ShowScripted(backend, many, {BoxKind::Information, "quorrel", files});
+  ASSERT_TRUE(one.seen && many.seen);
+  EXPECT_GE(many.textHeight, 10 * one.textHeight);  // eight lines, and the long one wrapped
+  EXPECT_LE(many.frame.right - many.frame.left, 480);
+}
+
+TEST_F(Win32BackendTest, AnErrorInAHandlerShowsTheErrorBox) {
+  form->failOnGo = true;
+  BoxScript s{L"quorrel", WM_KEYDOWN, VK_RETURN};
+  script = &s;
+  s.timer = SetTimer(nullptr, 0, 20, AnswerBox);
+  SendMessageW(Window("Go"), BM_CLICK, 0, 0);
+  KillTimer(nullptr, s.timer);
+  ASSERT_TRUE(s.seen);
+  EXPECT_EQ(s.text, L"Kaputt.");
+  EXPECT_TRUE(s.icon);
+  EXPECT_EQ(s.buttons, std::vector<std::wstring>{L"OK"});
+  EXPECT_TRUE(IsWindowEnabled(FormWindow()));
+}
+
+}  // namespace
+}  // namespace widgets
+
+#endif  // _WIN32
