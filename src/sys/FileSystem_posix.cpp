@@ -24,29 +24,43 @@ namespace {
 
 unsigned WinErrorFromErrno(int err) {
   switch (err) {
-    case 0: return 0;
-    case ENOENT: return kErrorFileNotFound;
-    case ENOTDIR: return kErrorPathNotFound;
+    case 0:
+      return 0;
+    case ENOENT:
+      return kErrorFileNotFound;
+    case ENOTDIR:
+      return kErrorPathNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR: return kErrorAccessDenied;
+    case EISDIR:
+      return kErrorAccessDenied;
     case EMFILE:
-    case ENFILE: return kErrorTooManyOpenFiles;
+    case ENFILE:
+      return kErrorTooManyOpenFiles;
     case EBUSY:
-    case ETXTBSY: return kErrorSharingViolation;
-    case EEXIST: return kErrorAlreadyExists;
+    case ETXTBSY:
+      return kErrorSharingViolation;
+    case EEXIST:
+      return kErrorAlreadyExists;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return kErrorDiskFull;
-    case ENAMETOOLONG: return 206;  // ERROR_FILENAME_EXCED_RANGE
+    case EFBIG:
+      return kErrorDiskFull;
+    case ENAMETOOLONG:
+      return 206;  // ERROR_FILENAME_EXCED_RANGE
     case EINVAL:
-    case EILSEQ: return kErrorInvalidName;
-    case ENOMEM: return 8;  // ERROR_NOT_ENOUGH_MEMORY
-    case EIO: return 1117;  // ERROR_IO_DEVICE
+    case EILSEQ:
+      return kErrorInvalidName;
+    case ENOMEM:
+      return 8;  // ERROR_NOT_ENOUGH_MEMORY
+    case EIO:
+      return 1117;  // ERROR_IO_DEVICE
     case ENXIO:
-    case ENODEV: return kErrorNotReady;
-    default: return 31;  // ERROR_GEN_FAILURE
+    case ENODEV:
+      return kErrorNotReady;
+    default:
+      return 31;  // ERROR_GEN_FAILURE
   }
 }
 
@@ -80,12 +94,12 @@ class FileDescriptor {
 
 // A Windows path turned into the POSIX path of the entry it names.
 struct Resolved {
-  bool valid = false;          // false for an unmapped drive or an empty path
-  std::string path;            // POSIX path; the existing spelling where found
-  bool parentExists = false;   // the folder that would hold the entry exists
-  bool exists = false;         // the entry itself exists
-  bool mustBeFolder = false;   // written with a closing separator
-  struct stat st {};           // valid when `exists`
+  bool valid = false;         // false for an unmapped drive or an empty path
+  std::string path;           // POSIX path; the existing spelling where found
+  bool parentExists = false;  // the folder that would hold the entry exists
+  bool exists = false;        // the entry itself exists
+  bool mustBeFolder = false;  // written with a closing separator
+  struct stat st {};          // valid when `exists`
 };
 
 // Copy sizes: large enough to keep the system busy, small enough to keep
@@ -247,7 +261,8 @@ class PosixFileSystem : public FileSystem {
     std::string root;
     std::size_t pos = 0;
     if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
-      const auto it = drives_.find(static_cast<char>(std::toupper(static_cast<unsigned char>(path[0]))));
+      const auto it =
+          drives_.find(static_cast<char>(std::toupper(static_cast<unsigned char>(path[0]))));
       if (it == drives_.end()) return r;
       root = it->second;
       pos = 2;
@@ -390,7 +405,8 @@ class PosixFileSystem : public FileSystem {
         return WinErrorFromErrno(errno);
       }
       for (ssize_t written = 0; written < n;) {
-        const ssize_t w = ::write(out, buffer.data() + written, static_cast<std::size_t>(n - written));
+        const ssize_t w =
+            ::write(out, buffer.data() + written, static_cast<std::size_t>(n - written));
         if (w < 0) {
           if (errno == EINTR) continue;
           return WinErrorFromErrno(errno);

@@ -147,8 +147,8 @@ class Win32FileSystem : public FileSystem {
   std::vector<std::string> Drives() const override {
     std::vector<std::string> drives;
     wchar_t buffer[4 * 26 + 2] = {};
-    const DWORD n = GetLogicalDriveStringsW(static_cast<DWORD>(sizeof buffer / sizeof buffer[0]),
-                                            buffer);
+    const DWORD n =
+        GetLogicalDriveStringsW(static_cast<DWORD>(sizeof buffer / sizeof buffer[0]), buffer);
     if (n == 0 || n >= sizeof buffer / sizeof buffer[0]) return drives;
     for (const wchar_t* p = buffer; *p != L'\0'; p += wcslen(p) + 1) drives.push_back(Narrow(p));
     return drives;

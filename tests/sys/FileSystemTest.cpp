@@ -12,6 +12,14 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <optional>
 #endif
 
 namespace {
@@ -156,18 +164,19 @@ TEST_F(FileSystemTest, MakesOneFolderLevel) {
   struct Case {
     const char* path;
     unsigned code;
+    const char* what;
   };
   const Case cases[] = {
-      {"new", 0},
-      {"DATA\\NewSub", 0},  // found parent, name kept as written
-      {"data", 183},
-      {"data\\SUB", 183},
-      {"data\\a.txt", 183},
-      {"nowhere\\new", 3},
-      {"data\\a.txt\\new", 3},
+      {"new", 0, "a new folder"},
+      {"DATA\\NewSub", 0, "parent found without regard to case, new name kept as written"},
+      {"data", 183, "folder exists"},
+      {"data\\SUB", 183, "folder exists under another case"},
+      {"data\\a.txt", 183, "file in the way"},
+      {"nowhere\\new", 3, "parent missing"},
+      {"data\\a.txt\\new", 3, "parent is a file"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(System().MakeFolder(temp_.Path(c.path)), c.code) << c.path;
+    EXPECT_EQ(System().MakeFolder(temp_.Path(c.path)), c.code) << c.path << ": " << c.what;
   }
   EXPECT_TRUE(System().IsFolder(temp_.Path("new")));
   EXPECT_EQ(System().ListFolders(temp_.Path("data")), (std::vector<std::string>{"NewSub", "sub"}));
@@ -191,8 +200,8 @@ TEST_P(CopyOverTest, CopiesOrLeavesTheTargetAlone) {
   EXPECT_EQ(System().CopyOver(temp_.Path(c.from), temp_.Path(c.to), c.keepExisting), c.code);
   EXPECT_EQ(Contents(c.to), c.result);
   // Whatever happened, no temporary file stays behind and the source is intact.
-  const std::vector<std::string> known = {"a.txt", "\xC3\xA4pfel.tga", "empty.txt",
-                                          "new.txt", "old.txt", "ro.txt"};
+  const std::vector<std::string> known = {"a.txt",   "\xC3\xA4pfel.tga", "empty.txt",
+                                          "new.txt", "old.txt",          "ro.txt"};
   for (const char* folder : {"data", "data\\sub", "out"}) {
     for (const std::string& name : System().ListFiles(temp_.Path(folder))) {
       EXPECT_NE(std::find(known.begin(), known.end(), name), known.end()) << folder << ": " << name;
@@ -329,5 +338,105 @@ TEST(SystemFileSystem, KnowsItsProgramAndDrives) {
     EXPECT_TRUE(System().IsFolder(drive)) << drive;
   }
 }
+
+#ifndef _WIN32
+TEST_F(FileSystemTest, MapsDriveLettersToFolders) {
+  const std::string root = temp_.Native("").string();
+  const auto mapped = sys::MakePosixFileSystem({{'d', root}, {'C', "/"}});
+  EXPECT_EQ(mapped->Drives(), (std::vector<std::string>{"C:\\", "D:\\"}));
+  struct Case {
+    std::string path;
+    bool file;
+  };
+  const Case cases[] = {
+      {"D:\\data\\a.txt", true},
+      {"d:/DATA/A.TXT", true},
+      {"D:data\\a.txt", true},
+      {"D:\\..\\..\\data\\a.txt", true},  // no way above a drive's root
+      {root + "/data/a.txt", true},       // a POSIX path as it is
+      {"C:" + root + "\\data\\a.txt", true},
+      {"E:\\data\\a.txt", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(mapped->IsFile(c.path), c.file) << c.path;
+  EXPECT_TRUE(mapped->IsFolder("D:\\"));
+  EXPECT_EQ(mapped->MakeFolder("E:\\new"), 3u);
+  EXPECT_EQ(mapped->CopyOver("D:\\data\\a.txt", "D:\\Out\\New.txt"), 0u);
+  EXPECT_EQ(Contents("out\\New.txt"), "alpha");
+}
+
+TEST_F(FileSystemTest, ShowsTheProgramThroughItsDrive) {
+  const fs::path exe = fs::read_symlink("/proc/self/exe");
+  std::string windows = "C:" + exe.string();
+  std::replace(windows.begin(), windows.end(), '/', '\\');
+  EXPECT_EQ(sys::MakePosixFileSystem({{'C', "/"}})->ExecutablePath(), windows);
+  const auto mapped =
+      sys::MakePosixFileSystem({{'C', "/"}, {'E', exe.parent_path().string() + "/"}});
+  EXPECT_EQ(mapped->ExecutablePath(), "E:\\" + exe.filename().string());
+  EXPECT_EQ(sys::MakePosixFileSystem({})->ExecutablePath().substr(0, 1), "\\");
+}
+
+// Runs `body` in a child process with a mount table of its own, so that what
+// it mounts goes away with it. Gives the child's report, or nothing when
+// this system allows no private mounts.
+std::optional<std::string> InPrivateMounts(const std::function<std::string()>& body) {
+  int pipe[2];
+  if (::pipe(pipe) != 0) return std::nullopt;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe[0]);
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      ::_exit(2);
+    }
+    const std::string report = body();
+    const bool written =
+        ::write(pipe[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(pipe[1]);
+  std::string report;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) {
+    report.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(pipe[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 2) return std::nullopt;
+  return report;
+}
+
+TEST_F(FileSystemTest, ReportsFullAndReadOnlyDisks) {
+  temp_.Write("data\\big.bin", std::string(1 << 20, 'x'));
+  ASSERT_EQ(System().MakeFolder(temp_.Path("full")), 0u);
+  ASSERT_EQ(System().MakeFolder(temp_.Path("ro")), 0u);
+  const auto report = InPrivateMounts([&] {
+    const std::string full = temp_.Native("full").string();
+    const std::string ro = temp_.Native("ro").string();
+    if (::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k") != 0 ||
+        ::mount("tmpfs", ro.c_str(), "tmpfs", 0, "size=64k") != 0) {
+      ::_exit(2);
+    }
+    temp_.Write("full\\keep.bin", "old");
+    temp_.Write("ro\\keep.bin", "old");
+    if (::mount("tmpfs", ro.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) != 0) ::_exit(2);
+    std::string out;
+    const auto note = [&out](const std::string& text) { out += text + " "; };
+    const std::string big = temp_.Path("data\\big.bin");
+    note(std::to_string(System().CopyOver(big, temp_.Path("full\\keep.bin"))));
+    note(std::to_string(System().CopyOver(big, temp_.Path("full\\new.bin"))));
+    note(Contents("full\\keep.bin"));
+    for (const std::string& name : System().ListFiles(temp_.Path("full"))) note(name);
+    note("|");
+    note(std::to_string(System().MakeFolder(temp_.Path("ro\\new"))));
+    note(std::to_string(System().CopyOver(big, temp_.Path("ro\\keep.bin"))));
+    note(std::to_string(System().CopyOver(big, temp_.Path("ro\\new.bin"))));
+    note(Contents("ro\\keep.bin"));
+    return out;
+  });
+  if (!report) GTEST_SKIP() << "no private mounts here";
+  EXPECT_EQ(*report, "112 112 old keep.bin | 5 5 5 old ");
+}
+#endif
 
 }  // namespace
