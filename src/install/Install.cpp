@@ -6,7 +6,6 @@
 
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
-#include "sys/Text.h"
 
 namespace install {
 namespace {
@@ -32,7 +31,8 @@ class Run {
   void Backup(const std::string& original, const std::string& backup) {
     if (!fs_.IsFile(original)) return;
     unsigned code = fs_.CopyOver(original, backup, /*keepExisting=*/true);
-    if (code == sys::kErrorFileExists) code = 0;
+    // 80 with a folder of that name in the way saves nothing.
+    if (code == sys::kErrorFileExists && fs_.IsFile(backup)) code = 0;
     Record(backup, original, code);
     if (code != 0) {
       locked_[Key(original)] = code;
@@ -57,7 +57,7 @@ class Run {
 
  private:
   // Paths are compared the way Windows looks them up: without regard to case.
-  static std::string Key(const std::string& path) { return sys::AsciiLower(path); }
+  static std::string Key(const std::string& path) { return sys::FoldCase(path); }
 
   // A destination written more than once in a run (two targets with one name,
   // the "Standard" colour repeating the first texture) is listed at most once,
@@ -65,7 +65,7 @@ class Run {
   // what the run meant it to be.
   void Record(const std::string& destination, const std::string& source, unsigned code) {
     for (auto it = failures_.begin(); it != failures_.end(); ++it) {
-      if (sys::EqualsIgnoreCase(it->destination, destination)) {
+      if (Key(it->destination) == Key(destination)) {
         if (code == 0) {
           failures_.erase(it);
         } else {

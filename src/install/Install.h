@@ -38,6 +38,13 @@ struct Failure {
 // Runs every step in order. A folder that cannot be created throws
 // sys::InOutError and stops the run there. Copies that fail are collected
 // and returned; a game file whose backup failed is not overwritten.
+//
+// Backups never replace a file already in install_backup, so the game's own
+// file from the first install is the one kept. A game file that does not
+// exist needs no backup and is no failure; nor is a copy skipped because a
+// name is empty (a sound slot without a target, a blank texture line, no
+// colour chosen or no first texture). A destination copied more than once in
+// a run is listed at most once, with the outcome of its last copy.
 std::vector<Failure> InstallFiles(const InstallRequest& request, sys::FileSystem& fs);
 
 }  // namespace install
