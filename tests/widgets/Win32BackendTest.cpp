@@ -272,17 +272,16 @@ TEST_F(Win32BackendTest, TypingUpdatesTheModelWithoutBeingWrittenBack) {
   EXPECT_EQ(form->calls["PathChange"], 1);
 }
 
+BOOL CALLBACK NoteTabControl(HWND child, LPARAM found) {
+  wchar_t name[64] = {};
+  GetClassNameW(child, name, 64);
+  if (lstrcmpiW(name, WC_TABCONTROLW) == 0) *reinterpret_cast<bool*>(found) = true;
+  return TRUE;
+}
+
 bool HasTabControl(HWND parent) {
   bool found = false;
-  EnumChildWindows(
-      parent,
-      [](HWND child, LPARAM result) -> BOOL {
-        wchar_t name[64] = {};
-        GetClassNameW(child, name, 64);
-        if (lstrcmpiW(name, WC_TABCONTROLW) == 0) *reinterpret_cast<bool*>(result) = true;
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumChildWindows(parent, NoteTabControl, reinterpret_cast<LPARAM>(&found));
   return found;
 }
 
