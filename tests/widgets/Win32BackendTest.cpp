@@ -94,6 +94,7 @@ const Design kDesign[] = {
     {"Path", Kind::Edit, "Erste", 8, 80, 200, 21, "C:\\", 0, 0, "", "PathChange"},
     {"Car", Kind::ComboBox, "Erste", 8, 108, 200, 21, "Auswahl", 0, 1, "", "CarChange"},
     {"Readme", Kind::Memo, "Erste", 8, 140, 200, 60, "", kReadOnly | kVScroll, 5, "", ""},
+    {"Tick", Kind::CheckBox, "Erste", 8, 204, 120, 17, "merken", 0, 6, "TickClick", ""},
     {"Later", Kind::Button, "Zweite", 8, 8, 75, 25, "Später", 0, 0, "", ""},
 };
 
@@ -101,6 +102,7 @@ class TestForm : public Form {
  public:
   TestForm(Application& app, const sys::FileSystem& fs) : Form("TestForm", app) {
     Build(kDesign, std::size(kDesign), fs);
+    Get<ComboBox>("Car").dropDownCount = 20;
     OnPaint = [](Canvas& canvas) {
       canvas.SetPenColor(RGB(255, 0, 0));
       for (int x : {20, 50}) {
@@ -218,6 +220,35 @@ TEST_F(Win32BackendTest, RadioClickChecksItClearsTheOtherAndRunsOnce) {
   EXPECT_EQ(form->calls["RadioClick"], 1);
 }
 
+TEST_F(Win32BackendTest, CheckBoxClickTogglesTheModelWhichSetsTheMark) {
+  HWND tick = Window("Tick");
+  SendMessageW(tick, BM_CLICK, 0, 0);
+  EXPECT_TRUE(form->Get<CheckBox>("Tick").checked());
+  EXPECT_EQ(SendMessageW(tick, BM_GETCHECK, 0, 0), BST_CHECKED);
+  SendMessageW(tick, BM_CLICK, 0, 0);
+  EXPECT_FALSE(form->Get<CheckBox>("Tick").checked());
+  EXPECT_EQ(SendMessageW(tick, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_EQ(form->calls["TickClick"], 2);
+}
+
+TEST_F(Win32BackendTest, ComboBoxDropsDownItsRowCount) {
+  HWND box = Window("Car");
+  form->Get<ComboBox>("Car").SetItems(std::vector<std::string>(30, "Lincoln"));
+  RECT closed, dropped;
+  GetWindowRect(box, &closed);
+  EXPECT_EQ(closed.bottom - closed.top, 21);
+
+  SendMessageW(box, CB_SHOWDROPDOWN, TRUE, 0);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
+  ASSERT_TRUE(GetComboBoxInfo(box, &info));
+  GetWindowRect(info.hwndList, &dropped);
+  SendMessageW(box, CB_SHOWDROPDOWN, FALSE, 0);
+  const int row = static_cast<int>(SendMessageW(box, CB_GETITEMHEIGHT, 0, 0));
+  EXPECT_GE(dropped.bottom - dropped.top, 20 * row);
+  EXPECT_LE(dropped.bottom - dropped.top, 20 * row + 4);  // its border
+}
+
 TEST_F(Win32BackendTest, ComboBoxRaisesChangeOnlyForTheUsersChoiceOrTyping) {
   auto& car = form->Get<ComboBox>("Car");
   HWND box = Window("Car");
@@ -305,7 +336,8 @@ TEST_F(Win32BackendTest, OnlyTheActivePageShowsAndNoTabIsThere) {
 
 TEST_F(Win32BackendTest, TabFollowsTheDesignedOrderAndEnterPressesNothing) {
   HWND window = FormWindow();
-  HWND order[] = {Window("Path"), Window("Car"), Window("Go"), Window("Yes"), Window("Readme")};
+  HWND order[] = {Window("Path"), Window("Car"),    Window("Go"),
+                  Window("Yes"),  Window("Readme"), Window("Tick")};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i)
     EXPECT_EQ(GetNextDlgTabItem(window, order[i], FALSE), order[i + 1]) << i;
 
@@ -365,6 +397,11 @@ TEST_F(Win32BackendTest, MemoShowsItsLinesWithTheCaretAtTheLastLineWritten) {
   DWORD from = 0, to = 0;
   SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
   EXPECT_EQ(from, 16u);
+
+  // Filled past its height it shows the end; writing line 0 back brings
+  // the beginning into view.
+  for (int i = 0; i < 30; ++i) memo.Append("weiter");
+  EXPECT_GT(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
   memo.SetLine(0, "Überschrift");
   SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
   EXPECT_EQ(from, 11u);
