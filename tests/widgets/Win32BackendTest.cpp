@@ -1,9 +1,10 @@
 // The Win32 back-end, checked through the real windows it makes.
 #ifdef _WIN32
 
-#include <gtest/gtest.h>
 #include <windows.h>
+// commctrl.h needs windows.h first.
 #include <commctrl.h>
+#include <gtest/gtest.h>
 
 #include <iterator>
 #include <map>
@@ -160,8 +161,8 @@ class Win32BackendTest : public ::testing::Test {
   HWND Window(const std::string& name) { return backend.WindowOf(*form->Find(name)); }
   HWND FormWindow() { return backend.WindowOf(*form); }
   void Notify(HWND control, UINT code) {
-    PostMessageW(GetParent(control), WM_COMMAND,
-                 MAKEWPARAM(GetDlgCtrlID(control), code), reinterpret_cast<LPARAM>(control));
+    PostMessageW(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code),
+                 reinterpret_cast<LPARAM>(control));
     Pump(backend);
   }
 
@@ -428,8 +429,7 @@ TEST_F(Win32BackendTest, PaintDrawsTheFormsLinesThenThePictureUnscaledAndCut) {
       {50, 5, RGB(255, 0, 0)},
       {60, 259, RGB(0, 0, 255)},
   };
-  for (const Probe& p : probes)
-    EXPECT_EQ(GetPixel(dc, p.x, p.y), p.expected) << p.x << "," << p.y;
+  for (const Probe& p : probes) EXPECT_EQ(GetPixel(dc, p.x, p.y), p.expected) << p.x << "," << p.y;
   ReleaseDC(window, dc);
 }
 
@@ -534,7 +534,6 @@ Answer ShowScripted(Win32Backend& backend, BoxScript& s, const MessageRequest& r
 
 struct BoxCase {
   BoxKind kind;
-  const wchar_t* caption;
   UINT message;
   WPARAM key;
   Answer expected;
@@ -542,14 +541,18 @@ struct BoxCase {
   bool icon;
 };
 
+const std::vector<std::wstring> kYesNo{L"&Ja", L"&Nein"};
+const std::vector<std::wstring> kOk{L"OK"};
+
 class MessageBoxTest : public ::testing::TestWithParam<BoxCase> {};
 
 TEST_P(MessageBoxTest, ShowsItsButtonsAndAnswers) {
   const BoxCase& c = GetParam();
   Win32Backend backend;
-  BoxScript s{c.caption, c.message, c.key};
-  const std::string caption = c.kind == BoxKind::Question ? "Warnung" : "quorrel";
-  const Answer answer = ShowScripted(backend, s, {c.kind, caption, "Möchten Sie trotzdem beenden?"});
+  const bool question = c.kind == BoxKind::Question;
+  BoxScript s{question ? L"Warnung" : L"quorrel", c.message, c.key};
+  const Answer answer = ShowScripted(
+      backend, s, {c.kind, question ? "Warnung" : "quorrel", "Möchten Sie trotzdem beenden?"});
   ASSERT_TRUE(s.seen);
   EXPECT_EQ(answer, c.expected);
   EXPECT_EQ(s.buttons, c.buttons);
@@ -562,15 +565,11 @@ TEST_P(MessageBoxTest, ShowsItsButtonsAndAnswers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Win32Backend, MessageBoxTest,
-    ::testing::Values(
-        BoxCase{BoxKind::Question, L"Warnung", WM_KEYDOWN, VK_RETURN, Answer::Yes,
-                {L"&Ja", L"&Nein"}, true},
-        BoxCase{BoxKind::Question, L"Warnung", WM_KEYDOWN, VK_ESCAPE, Answer::No,
-                {L"&Ja", L"&Nein"}, true},
-        BoxCase{BoxKind::Question, L"Warnung", WM_CLOSE, 0, Answer::No, {L"&Ja", L"&Nein"}, true},
-        BoxCase{BoxKind::Information, L"quorrel", WM_KEYDOWN, VK_RETURN, Answer::Ok, {L"OK"},
-                false},
-        BoxCase{BoxKind::Error, L"quorrel", WM_KEYDOWN, VK_ESCAPE, Answer::Ok, {L"OK"}, true}));
+    ::testing::Values(BoxCase{BoxKind::Question, WM_KEYDOWN, VK_RETURN, Answer::Yes, kYesNo, true},
+                      BoxCase{BoxKind::Question, WM_KEYDOWN, VK_ESCAPE, Answer::No, kYesNo, true},
+                      BoxCase{BoxKind::Question, WM_CLOSE, 0, Answer::No, kYesNo, true},
+                      BoxCase{BoxKind::Information, WM_KEYDOWN, VK_RETURN, Answer::Ok, kOk, false},
+                      BoxCase{BoxKind::Error, WM_KEYDOWN, VK_ESCAPE, Answer::Ok, kOk, true}));
 
 TEST(Win32MessageBox, LongTextWrapsAndEveryLineShows) {
   Win32Backend backend;

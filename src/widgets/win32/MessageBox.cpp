@@ -34,10 +34,10 @@ INT_PTR ResultFor(const MessageRequest& request, int command) {
 
 HWND AddControl(HWND box, const BoxState& state, const wchar_t* cls, const wchar_t* text,
                 DWORD style, int id, const RECT& at) {
-  HWND control = CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, at.left, at.top,
-                                 at.right - at.left, at.bottom - at.top, box,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), state.instance,
-                                 nullptr);
+  HWND control =
+      CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, at.left, at.top,
+                      at.right - at.left, at.bottom - at.top, box,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), state.instance, nullptr);
   SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
   return control;
 }
@@ -141,9 +141,8 @@ INT_PTR CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
 Answer RunMessageBox(HINSTANCE instance, HWND owner, const MessageRequest& request, HFONT font) {
   // An empty in-memory template: no menu, the standard dialog class, no
   // title; WM_INITDIALOG fills in the rest in pixels.
-  std::vector<DWORD> storage((sizeof(DLGTEMPLATE) + 3 * sizeof(WORD) + sizeof(DWORD) - 1) /
-                                 sizeof(DWORD),
-                             0);
+  std::vector<DWORD> storage(
+      (sizeof(DLGTEMPLATE) + 3 * sizeof(WORD) + sizeof(DWORD) - 1) / sizeof(DWORD), 0);
   auto* tpl = reinterpret_cast<DLGTEMPLATE*>(storage.data());
   tpl->style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFOREGROUND;
   tpl->dwExtendedStyle = 0;

@@ -276,8 +276,7 @@ void NativePeer::CreateForm(HWND owner) {
   if (client.right != form.clientWidth || client.bottom != form.clientHeight) {
     RECT outer;
     GetWindowRect(window_, &outer);
-    SetWindowPos(window_, nullptr, 0, 0,
-                 outer.right - outer.left + form.clientWidth - client.right,
+    SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left + form.clientWidth - client.right,
                  outer.bottom - outer.top + form.clientHeight - client.bottom,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
@@ -359,8 +358,7 @@ void NativePeer::Create(HWND parent, bool groupStart) {
       break;
     case Kind::DirectoryListBox:
       windowClass = L"LISTBOX";
-      style |= LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT |
-               WS_VSCROLL;
+      style |= LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL;
       exStyle |= WS_EX_CLIENTEDGE;
       break;
     case Kind::Notebook:
@@ -486,11 +484,21 @@ void NativePeer::Changed(Control&, Property what) {
   if (state_.closing) return;
   Mirroring mirroring(state_);
   switch (what) {
-    case Property::Text: ApplyText(); break;
-    case Property::Enabled: ApplyEnabled(); break;
-    case Property::Visible: ApplyVisible(); break;
-    case Property::Checked: ApplyChecked(); break;
-    case Property::Items: ApplyItems(); break;
+    case Property::Text:
+      ApplyText();
+      break;
+    case Property::Enabled:
+      ApplyEnabled();
+      break;
+    case Property::Visible:
+      ApplyVisible();
+      break;
+    case Property::Checked:
+      ApplyChecked();
+      break;
+    case Property::Items:
+      ApplyItems();
+      break;
     case Property::ItemIndex:
       if (control_.kind() == Kind::DirectoryListBox) {
         if (window_)
@@ -501,10 +509,18 @@ void NativePeer::Changed(Control&, Property what) {
         SyncCombo();
       }
       break;
-    case Property::ActivePage: ApplyActivePage(); break;
-    case Property::Picture: ApplyPicture(); break;
-    case Property::Lines: ApplyLines(); break;
-    case Property::Focus: ApplyFocus(); break;
+    case Property::ActivePage:
+      ApplyActivePage();
+      break;
+    case Property::Picture:
+      ApplyPicture();
+      break;
+    case Property::Lines:
+      ApplyLines();
+      break;
+    case Property::Focus:
+      ApplyFocus();
+      break;
   }
 }
 
@@ -559,9 +575,12 @@ void NativePeer::ApplyVisible() {
 void NativePeer::ApplyChecked() {
   if (!window_) return;
   bool checked = false;
-  if (control_.kind() == Kind::RadioButton) checked = static_cast<RadioButton&>(control_).checked();
-  else if (control_.kind() == Kind::CheckBox) checked = static_cast<CheckBox&>(control_).checked();
-  else return;
+  if (control_.kind() == Kind::RadioButton)
+    checked = static_cast<RadioButton&>(control_).checked();
+  else if (control_.kind() == Kind::CheckBox)
+    checked = static_cast<CheckBox&>(control_).checked();
+  else
+    return;
   SendMessageW(window_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
   if (control_.kind() == Kind::RadioButton && control_.parent())
     if (NativePeer* parent = state_.PeerOf(*control_.parent())) parent->UpdateRadioTabStops();
@@ -611,8 +630,8 @@ void NativePeer::ApplyItems() {
       SendMessageW(window_, WM_SETREDRAW, FALSE, 0);
       SendMessageW(window_, LB_RESETCONTENT, 0, 0);
       for (const auto& row : list.rows()) {
-        const LRESULT at =
-            SendMessageW(window_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(row.label).c_str()));
+        const LRESULT at = SendMessageW(window_, LB_ADDSTRING, 0,
+                                        reinterpret_cast<LPARAM>(Wide(row.label).c_str()));
         if (at >= 0)
           SendMessageW(window_, LB_SETITEMDATA, static_cast<WPARAM>(at),
                        static_cast<LPARAM>(row.level));
@@ -759,8 +778,7 @@ void NativePeer::FocusFirst() {
 
 void NativePeer::RestoreFocus() {
   HWND target = savedFocus_;
-  if (!target || !IsChild(window_, target) || !IsWindowVisible(target) ||
-      !IsWindowEnabled(target))
+  if (!target || !IsChild(window_, target) || !IsWindowVisible(target) || !IsWindowEnabled(target))
     target = FirstTabItem(window_);
   SetFocus(target ? target : window_);
 }
@@ -988,10 +1006,10 @@ bool NativePeer::HandleContainerMessage(UINT message, WPARAM wParam, LPARAM lPar
       return true;
     case WM_NEXTDLGCTL: {
       HWND focus = GetFocus();
-      HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
-                                   : GetNextDlgTabItem(window_,
-                                                       IsChild(window_, focus) ? focus : nullptr,
-                                                       wParam != 0);
+      HWND target =
+          LOWORD(lParam)
+              ? reinterpret_cast<HWND>(wParam)
+              : GetNextDlgTabItem(window_, IsChild(window_, focus) ? focus : nullptr, wParam != 0);
       if (target) {
         if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
           SendMessageW(target, EM_SETSEL, 0, -1);
