@@ -15,6 +15,15 @@
 #   that 32-bit Windows programs run under Wine; 0 otherwise, with the reason
 #   in QUORREL_I386_REASON.
 # - DISPLAY: when none is set, an Xvfb of our own on a free display number.
+#
+# A script started from a shell that has already sourced this file (such as
+# a test under scripts/test.sh) inherits all of it: sourcing it again there
+# changes nothing, and its cleanup there leaves the parent's Wine alone.
+
+if [[ ${QUORREL_WINE_READY:-} == 1 ]]; then
+  quorrel_wine_cleanup() { :; }
+  return 0
+fi
 
 _quorrel_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -85,6 +94,7 @@ quorrel_start_xvfb() {
 }
 
 quorrel_wine_cleanup() {
+  unset QUORREL_WINE_READY
   if [[ -n ${WINEPREFIX:-} && -d $WINEPREFIX ]]; then
     wineserver -k >/dev/null 2>&1 || true
   fi
@@ -108,6 +118,13 @@ _quorrel_make_prefix() {
       >/dev/null 2>&1 </dev/null
     wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f \
       >/dev/null 2>&1 </dev/null
+    # Wine's own TrueType fonts (fonts-wine), among them "MS Sans Serif", the
+    # window's design font, and Marlett for the caption buttons: this Wine
+    # build does not pick them up from its data folder by itself.
+    if compgen -G '/usr/share/wine/fonts/*.ttf' >/dev/null; then
+      mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+      cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+    fi
     wineserver -w
     [[ -f $WINEPREFIX/system.reg ]] || { echo "wine-env: wineboot failed" >&2; exit 1; }
     touch "$WINEPREFIX/.quorrel-ready"
@@ -120,3 +137,4 @@ fi
 _quorrel_make_prefix
 # A server that stays up until the cleanup saves its start-up for every test.
 wineserver -p >/dev/null 2>&1 || true
+export QUORREL_WINE_READY=1

@@ -1,0 +1,474 @@
+// e2e_driver: drives a Windows GUI program from outside, the way a user
+// would, for end-to-end tests under Wine (or on Windows).
+//
+//   e2e_driver <command> [args] [-- <command> [args]]...
+//   e2e_driver -f <script>      one command per line, "quoted args" allowed,
+//                               lines starting with # are comments; the file
+//                               is UTF-8
+//
+// Commands (timeouts in milliseconds; <caption> names a visible top-level
+// window, of the started process once `start` has run):
+//   start <exe> [<workdir>]            start a program (unix paths work under Wine)
+//   wait-window <caption> <timeout>    wait until the window shows
+//   wait-gone <caption> <timeout>      wait until it no longer shows
+//   client-rect <caption>              print the client size and its screen origin
+//   window-rect <caption>              print the outer rectangle on the screen
+//   texts <caption>                    print every visible control: class, state, text
+//   expect-text <caption> <text>       fail unless a visible control shows <text>
+//   click <caption> <text>             click the visible control with that text
+//   state <caption> <text>             print enabled and checked of that control
+//   type <caption> <class> <index> <text>  replace the text of the index-th visible
+//                                      EDIT or COMBOBOX by typing it
+//   select <caption> <combo index> <row>   choose a row of a visible combo box
+//   text <caption> <class> <index>     print a visible control's text
+//   items <caption> <class> <index>    print the rows of a combo or list box
+//   answer <caption> <button> [<timeout>]  wait for a message box, print its
+//                                      text, press the button
+//   close <caption>                    ask the window to close (WM_CLOSE)
+//   sleep <ms>
+//   wait-exit <timeout> [<expected code>]  wait for the started program to end
+//
+// Control texts match exactly, or with the '&' of a keyboard shortcut left
+// out ("Ja" finds "&Ja"). Every command prints what it did; the first failing
+// one prints "FAIL: ..." and ends the driver with exit code 1.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Args = std::vector<std::wstring>;
+
+struct Failure : std::runtime_error {
+  explicit Failure(const std::string& what) : std::runtime_error(what) {}
+};
+
+std::string Utf8(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], size,
+                      nullptr, nullptr);
+  return out;
+}
+
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return {};
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], size);
+  return out;
+}
+
+void Print(const std::wstring& line) {
+  const std::string bytes = Utf8(line) + "\n";
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
+}
+
+[[noreturn]] void Fail(const std::wstring& what) { throw Failure(Utf8(what)); }
+
+int Number(const std::wstring& text) {
+  wchar_t* end = nullptr;
+  const long value = std::wcstol(text.c_str(), &end, 10);
+  if (text.empty() || *end != L'\0') Fail(L"not a number: " + text);
+  return static_cast<int>(value);
+}
+
+// --- The started process.
+
+PROCESS_INFORMATION g_process{};
+bool g_started = false;
+
+std::wstring WindowsPath(const std::wstring& path) {
+  // Wine maps the unix root to drive Z:.
+  if (path.empty() || path[0] != L'/') return path;
+  std::wstring out = L"Z:" + path;
+  for (wchar_t& c : out)
+    if (c == L'/') c = L'\\';
+  return out;
+}
+
+// --- Windows and controls.
+
+std::wstring TextOf(HWND window) {
+  wchar_t buffer[4096];
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXT, sizeof buffer / sizeof buffer[0],
+                           reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 5000, &length))
+    return {};
+  return std::wstring(buffer, length);
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t buffer[256];
+  const int length = GetClassNameW(window, buffer, 256);
+  return std::wstring(buffer, static_cast<size_t>(length > 0 ? length : 0));
+}
+
+bool SameText(const std::wstring& shown, const std::wstring& wanted) {
+  if (shown == wanted) return true;
+  std::wstring plain;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] == L'&' && i + 1 < shown.size()) ++i;
+    plain += shown[i];
+  }
+  return plain == wanted;
+}
+
+bool OurProcess(HWND window) {
+  if (!g_started) return true;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  return pid == g_process.dwProcessId;
+}
+
+struct Search {
+  const std::wstring* caption;
+  HWND found;
+};
+
+BOOL CALLBACK MatchTopLevel(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<Search*>(data);
+  if (!IsWindowVisible(window) || !OurProcess(window)) return TRUE;
+  if (TextOf(window) != *search->caption) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+HWND FindTopLevel(const std::wstring& caption) {
+  Search search{&caption, nullptr};
+  EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND WaitTopLevel(const std::wstring& caption, int timeoutMs) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    if (HWND window = FindTopLevel(caption)) return window;
+    if (static_cast<int>(GetTickCount() - start) >= timeoutMs) return nullptr;
+    Sleep(50);
+  }
+}
+
+HWND TopLevel(const std::wstring& caption) {
+  HWND window = WaitTopLevel(caption, 2000);
+  if (!window) Fail(L"no visible window \"" + caption + L"\"");
+  return window;
+}
+
+// Visible descendants in window order (creation order within a parent).
+BOOL CALLBACK CollectVisible(HWND window, LPARAM data) {
+  if (IsWindowVisible(window)) reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+  return TRUE;
+}
+
+std::vector<HWND> VisibleDescendants(HWND top) {
+  std::vector<HWND> all;
+  EnumChildWindows(top, CollectVisible, reinterpret_cast<LPARAM>(&all));
+  return all;
+}
+
+bool IsComboEdit(HWND window) {
+  HWND parent = GetParent(window);
+  return parent && _wcsicmp(ClassOf(parent).c_str(), L"ComboBox") == 0;
+}
+
+HWND FindByText(HWND top, const std::wstring& text) {
+  for (HWND window : VisibleDescendants(top)) {
+    if (IsComboEdit(window)) continue;
+    if (SameText(TextOf(window), text)) return window;
+  }
+  Fail(L"no visible control with the text \"" + text + L"\"");
+}
+
+HWND FindByClass(HWND top, const std::wstring& cls, int index) {
+  int seen = 0;
+  for (HWND window : VisibleDescendants(top)) {
+    if (_wcsicmp(ClassOf(window).c_str(), cls.c_str()) != 0) continue;
+    if (_wcsicmp(cls.c_str(), L"Edit") == 0 && IsComboEdit(window)) continue;
+    if (seen++ == index) return window;
+  }
+  Fail(L"no visible " + cls + L" number " + std::to_wstring(index) + L" (found " +
+       std::to_wstring(seen) + L")");
+}
+
+// Waits until the window's thread has handled everything posted before:
+// either it is idle again or it runs a modal loop (a message box).
+void Settle(HWND window) {
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &ignored);
+}
+
+std::wstring Describe(HWND window) {
+  const LONG style = GetWindowLongW(window, GWL_STYLE);
+  std::wstring cls = ClassOf(window);
+  std::wstring line = cls;
+  if (!IsWindowEnabled(window)) line += L" disabled";
+  if (_wcsicmp(cls.c_str(), L"Button") == 0) {
+    const LONG type = style & BS_TYPEMASK;
+    if (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON && type != BS_GROUPBOX) {
+      const LRESULT check = SendMessageW(window, BM_GETCHECK, 0, 0);
+      line += check == BST_CHECKED ? L" checked" : L" unchecked";
+    }
+  }
+  return line + L" \"" + TextOf(window) + L"\"";
+}
+
+void Click(HWND window) {
+  if (!IsWindowEnabled(window)) Fail(L"the control is disabled: " + Describe(window));
+  const std::wstring cls = ClassOf(window);
+  if (_wcsicmp(cls.c_str(), L"Button") == 0) {
+    PostMessageW(window, BM_CLICK, 0, 0);
+  } else {
+    // Static labels with SS_NOTIFY report a mouse press to their parent.
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+    PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
+  }
+  Settle(window);
+}
+
+// --- Commands.
+
+void Need(const Args& args, size_t count, const wchar_t* usage) {
+  if (args.size() < count + 1) Fail(std::wstring(L"usage: ") + usage);
+}
+
+void Run(const Args& args) {
+  const std::wstring& cmd = args[0];
+  if (cmd == L"start") {
+    Need(args, 1, L"start <exe> [<workdir>]");
+    const std::wstring exe = WindowsPath(args[1]);
+    const std::wstring dir = args.size() > 2 ? WindowsPath(args[2]) : std::wstring();
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (!CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        dir.empty() ? nullptr : dir.c_str(), &startup, &g_process))
+      Fail(L"cannot start " + exe + L" (error " + std::to_wstring(GetLastError()) + L")");
+    g_started = true;
+    Print(L"started " + exe + L" in " + (dir.empty() ? L"the current folder" : dir) +
+          L", process " + std::to_wstring(g_process.dwProcessId));
+  } else if (cmd == L"wait-window") {
+    Need(args, 2, L"wait-window <caption> <timeout>");
+    HWND window = WaitTopLevel(args[1], Number(args[2]));
+    if (!window) Fail(L"timed out waiting for the window \"" + args[1] + L"\"");
+    Print(L"window \"" + args[1] + L"\" shows");
+  } else if (cmd == L"wait-gone") {
+    Need(args, 2, L"wait-gone <caption> <timeout>");
+    const DWORD start = GetTickCount();
+    while (FindTopLevel(args[1])) {
+      if (static_cast<int>(GetTickCount() - start) >= Number(args[2]))
+        Fail(L"the window \"" + args[1] + L"\" still shows");
+      Sleep(50);
+    }
+    Print(L"window \"" + args[1] + L"\" is gone");
+  } else if (cmd == L"client-rect") {
+    Need(args, 1, L"client-rect <caption>");
+    HWND window = TopLevel(args[1]);
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    Print(L"client " + std::to_wstring(client.right) + L" " + std::to_wstring(client.bottom) +
+          L" at " + std::to_wstring(origin.x) + L" " + std::to_wstring(origin.y));
+  } else if (cmd == L"window-rect") {
+    Need(args, 1, L"window-rect <caption>");
+    RECT outer{};
+    GetWindowRect(TopLevel(args[1]), &outer);
+    Print(L"window " + std::to_wstring(outer.left) + L" " + std::to_wstring(outer.top) + L" " +
+          std::to_wstring(outer.right - outer.left) + L" " +
+          std::to_wstring(outer.bottom - outer.top));
+  } else if (cmd == L"texts") {
+    Need(args, 1, L"texts <caption>");
+    for (HWND window : VisibleDescendants(TopLevel(args[1])))
+      if (!IsComboEdit(window)) Print(L"  " + Describe(window));
+  } else if (cmd == L"expect-text") {
+    Need(args, 2, L"expect-text <caption> <text>");
+    Print(L"shows " + Describe(FindByText(TopLevel(args[1]), args[2])));
+  } else if (cmd == L"click") {
+    Need(args, 2, L"click <caption> <text>");
+    HWND control = FindByText(TopLevel(args[1]), args[2]);
+    Print(L"click " + Describe(control));
+    Click(control);
+  } else if (cmd == L"state") {
+    Need(args, 2, L"state <caption> <text>");
+    Print(Describe(FindByText(TopLevel(args[1]), args[2])));
+  } else if (cmd == L"type") {
+    Need(args, 4, L"type <caption> <class> <index> <text>");
+    HWND control = FindByClass(TopLevel(args[1]), args[2], Number(args[3]));
+    HWND edit = control;
+    if (_wcsicmp(ClassOf(control).c_str(), L"ComboBox") == 0) {
+      COMBOBOXINFO info{};
+      info.cbSize = sizeof info;
+      if (!GetComboBoxInfo(control, &info) || !info.hwndItem) Fail(L"the combo box has no edit");
+      edit = info.hwndItem;
+    }
+    if (!IsWindowEnabled(control)) Fail(L"the control is disabled: " + Describe(control));
+    // Select everything, then type over it key by key: the program sees the
+    // change notifications a user's typing gives.
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    if (!TextOf(edit).empty()) PostMessageW(edit, WM_CHAR, VK_BACK, 1);
+    for (wchar_t c : args[4]) PostMessageW(edit, WM_CHAR, c, 1);
+    Settle(edit);
+    Print(L"typed into " + ClassOf(control) + L" " + args[3] + L", it shows \"" + TextOf(edit) +
+          L"\"");
+  } else if (cmd == L"select") {
+    Need(args, 3, L"select <caption> <combo index> <row>");
+    HWND combo = FindByClass(TopLevel(args[1]), L"ComboBox", Number(args[2]));
+    if (!IsWindowEnabled(combo)) Fail(L"the combo box is disabled");
+    const int row = Number(args[3]);
+    const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    if (row < 0 || row >= count)
+      Fail(L"row " + args[3] + L" out of range, the box has " + std::to_wstring(count));
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    const int id = GetDlgCtrlID(combo);
+    PostMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
+    Settle(combo);
+    Print(L"selected row " + args[3] + L", the box shows \"" + TextOf(combo) + L"\"");
+  } else if (cmd == L"text") {
+    Need(args, 3, L"text <caption> <class> <index>");
+    Print(TextOf(FindByClass(TopLevel(args[1]), args[2], Number(args[3]))));
+  } else if (cmd == L"items") {
+    Need(args, 3, L"items <caption> <class> <index>");
+    HWND box = FindByClass(TopLevel(args[1]), args[2], Number(args[3]));
+    const bool combo = _wcsicmp(args[2].c_str(), L"ComboBox") == 0;
+    const LRESULT count = SendMessageW(box, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+    const LRESULT chosen = SendMessageW(box, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      wchar_t buffer[1024] = L"";
+      const LRESULT length = SendMessageW(box, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN,
+                                          static_cast<WPARAM>(i), 0);
+      if (length >= 0 && length < 1024)
+        SendMessageW(box, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(i),
+                     reinterpret_cast<LPARAM>(buffer));
+      Print(std::wstring(i == chosen ? L"* " : L"  ") + std::to_wstring(i) + L" " + buffer);
+    }
+  } else if (cmd == L"answer") {
+    Need(args, 2, L"answer <caption> <button> [<timeout>]");
+    HWND box = WaitTopLevel(args[1], args.size() > 3 ? Number(args[3]) : 10000);
+    if (!box) Fail(L"no message box \"" + args[1] + L"\"");
+    HWND button = nullptr;
+    for (HWND window : VisibleDescendants(box)) {
+      const std::wstring cls = ClassOf(window);
+      if (_wcsicmp(cls.c_str(), L"Static") == 0) {
+        const std::wstring text = TextOf(window);
+        if (!text.empty()) Print(L"message: " + text);
+      } else if (_wcsicmp(cls.c_str(), L"Button") == 0 && SameText(TextOf(window), args[2])) {
+        button = window;
+      }
+    }
+    if (!button) Fail(L"the box \"" + args[1] + L"\" has no button \"" + args[2] + L"\"");
+    Print(L"press \"" + args[2] + L"\"");
+    Click(button);
+  } else if (cmd == L"close") {
+    Need(args, 1, L"close <caption>");
+    HWND window = TopLevel(args[1]);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    Settle(window);
+    Print(L"asked \"" + args[1] + L"\" to close");
+  } else if (cmd == L"sleep") {
+    Need(args, 1, L"sleep <ms>");
+    Sleep(static_cast<DWORD>(Number(args[1])));
+  } else if (cmd == L"wait-exit") {
+    Need(args, 1, L"wait-exit <timeout> [<expected code>]");
+    if (!g_started) Fail(L"no program was started");
+    if (WaitForSingleObject(g_process.hProcess, static_cast<DWORD>(Number(args[1]))) !=
+        WAIT_OBJECT_0)
+      Fail(L"the program is still running");
+    DWORD code = 0;
+    GetExitCodeProcess(g_process.hProcess, &code);
+    Print(L"exit code " + std::to_wstring(code));
+    if (args.size() > 2 && code != static_cast<DWORD>(Number(args[2])))
+      Fail(L"expected exit code " + args[2]);
+  } else {
+    Fail(L"unknown command " + cmd);
+  }
+}
+
+// Splits a script line into words; double quotes group words, everything
+// else, backslashes included, is taken as it stands.
+Args SplitLine(const std::wstring& line) {
+  Args words;
+  std::wstring word;
+  bool inWord = false, quoted = false;
+  for (wchar_t c : line) {
+    if (c == L'"') {
+      quoted = !quoted;
+      inWord = true;
+    } else if (!quoted && (c == L' ' || c == L'\t' || c == L'\r')) {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
+
+std::vector<Args> ReadScript(const std::wstring& path) {
+  FILE* file = _wfopen(WindowsPath(path).c_str(), L"rb");
+  if (!file) Fail(L"cannot read " + path);
+  std::string bytes;
+  char buffer[4096];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+  std::fclose(file);
+  std::vector<Args> commands;
+  size_t begin = 0;
+  while (begin <= bytes.size()) {
+    size_t end = bytes.find('\n', begin);
+    if (end == std::string::npos) end = bytes.size();
+    const Args words = SplitLine(Wide(bytes.substr(begin, end - begin)));
+    if (!words.empty() && words[0][0] != L'#') commands.push_back(words);
+    begin = end + 1;
+  }
+  return commands;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  _setmode(_fileno(stdout), _O_BINARY);  // plain \n line ends for the shell
+  std::vector<Args> commands;
+  try {
+    if (argc == 3 && std::wstring(argv[1]) == L"-f") {
+      commands = ReadScript(argv[2]);
+    } else {
+      Args current;
+      for (int i = 1; i < argc; ++i) {
+        if (std::wstring(argv[i]) == L"--") {
+          if (!current.empty()) commands.push_back(current);
+          current.clear();
+        } else {
+          current.push_back(argv[i]);
+        }
+      }
+      if (!current.empty()) commands.push_back(current);
+    }
+    if (commands.empty()) Fail(L"no commands; see the comment at the top of driver.cpp");
+    for (const Args& command : commands) {
+      std::wstring line = L">";
+      for (const std::wstring& word : command) line += L" " + word;
+      Print(line);
+      Run(command);
+    }
+  } catch (const std::exception& error) {
+    Print(L"FAIL: " + Wide(error.what()));
+    return 1;
+  }
+  return 0;
+}
