@@ -17,7 +17,8 @@ std::size_t CharCount(std::string_view utf8);
 std::size_t CharOffset(std::string_view utf8, std::size_t index);
 
 // Up to `count` characters starting at character `first`.
-std::string CharSubstr(std::string_view utf8, std::size_t first, std::size_t count = std::string::npos);
+std::string CharSubstr(std::string_view utf8, std::size_t first,
+                       std::size_t count = std::string::npos);
 
 // UTF-8 <-> UTF-16 for talking to the wide-character Windows API. Invalid
 // sequences become U+FFFD.

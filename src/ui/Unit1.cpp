@@ -280,26 +280,46 @@ void TForm1::RadioButtonClick(Control&) {
     const char* component;
     i18n::Slot slot;
   } kCaptions[] = {
-      {"Button3", i18n::TextBack},          {"Button4", i18n::TextBack},
-      {"Button7", i18n::TextBack},          {"Button10", i18n::TextBack},
-      {"Button13", i18n::TextBack},         {"Button17", i18n::TextBack},
-      {"Button2", i18n::TextNext},          {"Button5", i18n::TextNext},
-      {"Button1", i18n::TextExit},          {"Button6", i18n::TextExit},
-      {"Button9", i18n::TextExit},          {"Button12", i18n::TextExit},
-      {"Button15", i18n::TextExit},         {"Button19", i18n::TextExit},
-      {"Button8", i18n::TextFinish},        {"Button11", i18n::TextFinish},
-      {"Button14", i18n::TextFinish},       {"Button18", i18n::TextFinish},
-      {"Button16", i18n::TextBrowse},       {"Label4", i18n::TextIntro1},
-      {"Label5", i18n::TextIntro2},         {"Label18", i18n::TextModdedBy},
-      {"Label20", i18n::TextEmail},         {"Label9", i18n::TextPathPrompt},
-      {"Label17", i18n::TextPathHint},      {"Label10", i18n::TextCarPrompt},
-      {"ComboBox1", i18n::TextChoose},      {"Label11", i18n::TextBackupQuestion},
-      {"RadioButton4", i18n::TextYes},      {"RadioButton5", i18n::TextNo},
-      {"Label24", i18n::TextColoursLabel},  {"Label13", i18n::TextDone1},
-      {"Label14", i18n::TextDone2},         {"Label7", i18n::TextCredits},
-      {"Label16", i18n::TextSetupError},    {"Label27", i18n::TextSoundsQuestion},
-      {"CheckBox1", i18n::TextIntegrateSounds}, {"CheckBox2", i18n::TextBackupSounds},
-      {"Label28", i18n::TextVehiclesQuestion},  {"CheckBox3", i18n::TextIntegrateVehicles},
+      {"Button3", i18n::TextBack},
+      {"Button4", i18n::TextBack},
+      {"Button7", i18n::TextBack},
+      {"Button10", i18n::TextBack},
+      {"Button13", i18n::TextBack},
+      {"Button17", i18n::TextBack},
+      {"Button2", i18n::TextNext},
+      {"Button5", i18n::TextNext},
+      {"Button1", i18n::TextExit},
+      {"Button6", i18n::TextExit},
+      {"Button9", i18n::TextExit},
+      {"Button12", i18n::TextExit},
+      {"Button15", i18n::TextExit},
+      {"Button19", i18n::TextExit},
+      {"Button8", i18n::TextFinish},
+      {"Button11", i18n::TextFinish},
+      {"Button14", i18n::TextFinish},
+      {"Button18", i18n::TextFinish},
+      {"Button16", i18n::TextBrowse},
+      {"Label4", i18n::TextIntro1},
+      {"Label5", i18n::TextIntro2},
+      {"Label18", i18n::TextModdedBy},
+      {"Label20", i18n::TextEmail},
+      {"Label9", i18n::TextPathPrompt},
+      {"Label17", i18n::TextPathHint},
+      {"Label10", i18n::TextCarPrompt},
+      {"ComboBox1", i18n::TextChoose},
+      {"Label11", i18n::TextBackupQuestion},
+      {"RadioButton4", i18n::TextYes},
+      {"RadioButton5", i18n::TextNo},
+      {"Label24", i18n::TextColoursLabel},
+      {"Label13", i18n::TextDone1},
+      {"Label14", i18n::TextDone2},
+      {"Label7", i18n::TextCredits},
+      {"Label16", i18n::TextSetupError},
+      {"Label27", i18n::TextSoundsQuestion},
+      {"CheckBox1", i18n::TextIntegrateSounds},
+      {"CheckBox2", i18n::TextBackupSounds},
+      {"Label28", i18n::TextVehiclesQuestion},
+      {"CheckBox3", i18n::TextIntegrateVehicles},
       {"CheckBox4", i18n::TextBackupVehicles},
   };
   for (const auto& c : kCaptions) Find(c.component)->SetText(Text(c.slot));
@@ -436,7 +456,8 @@ void TForm1::InstallFiles() {
   for (std::size_t i = 0; i < failures.size() && i < kShown; ++i)
     message += "\n" + failures[i].destination + " (" +
                i18n::FailureReason(language, failures[i].code) + ")";
-  if (failures.size() > kShown) message += "\n… (+" + std::to_string(failures.size() - kShown) + ")";
+  if (failures.size() > kShown)
+    message += "\n… (+" + std::to_string(failures.size() - kShown) + ")";
   throw sys::Error(message);
 }
 

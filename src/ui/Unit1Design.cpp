@@ -3,7 +3,9 @@
 using widgets::Kind;
 using namespace widgets;  // design flags
 
+// One row per component, as a form file lists them.
 // name, kind, parent, left, top, width, height, text, flags, tab, click, change
+// clang-format off
 const Design kForm1Design[] = {
     {"Form1", Kind::Form, "", 298, 121, 507, 342, "Quorrel v1.11 by Pelvar", 0, -1, nullptr, nullptr},
     {"Image2", Kind::Image, "", 0, 0, 164, 314, "", 0, -1, nullptr, nullptr},
@@ -93,5 +95,7 @@ const Design kForm1Design[] = {
     {"ComboBox6", Kind::ComboBox, "", 168, 440, 81, 21, "frz", kHidden, 6, nullptr, nullptr},
     {"FileListBox2", Kind::FileListBox, "", 8, 424, 153, 33, "", kHidden, 7, nullptr, nullptr},
 };
+// clang-format on
 
-static_assert(sizeof(kForm1Design) / sizeof(kForm1Design[0]) == 79, "1 window, 6 pages, 72 components");
+static_assert(sizeof(kForm1Design) / sizeof(kForm1Design[0]) == 79,
+              "1 window, 6 pages, 72 components");

@@ -6,6 +6,7 @@ using namespace widgets;
 
 namespace {
 
+// clang-format off
 const Design kForm2Design[] = {
     {"Form2", Kind::Form, "", 400, 132, 218, 258, "Search Folder", 0, -1, nullptr, nullptr},
     {"Edit1", Kind::Edit, "", 0, 0, 217, 21, "C:\\", kDisabled, 0, nullptr, nullptr},
@@ -14,6 +15,7 @@ const Design kForm2Design[] = {
     {"DriveComboBox1", Kind::DriveComboBox, "", 0, 208, 217, 19, "", 0, 2, nullptr, nullptr},
     {"Button1", Kind::Button, "", 80, 232, 64, 25, "OK", 0, 3, "Button1Click", nullptr},
 };
+// clang-format on
 
 }  // namespace
 

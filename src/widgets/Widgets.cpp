@@ -259,7 +259,8 @@ std::unique_ptr<Bitmap> DecodeBitmap(const std::string& b) {
   bmp->height = static_cast<int>(height);
   bmp->pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   for (long y = 0; y < height; ++y) {
-    const std::size_t row = dataAt + stride * static_cast<std::size_t>(topDown ? y : height - 1 - y);
+    const std::size_t row =
+        dataAt + stride * static_cast<std::size_t>(topDown ? y : height - 1 - y);
     for (long x = 0; x < width; ++x) {
       std::uint32_t rgb = 0;
       if (bits == 24 || bits == 32) {
@@ -334,8 +335,8 @@ void DirectoryListBox::SetDirectory(const std::string& path) {
   std::string dir = path;
   while (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
   if (dir.size() == 2 && dir[1] == ':') dir += '\\';
-  if (!fs_.IsFolder(dir)) throw sys::InOutError(dir.size() == 3 ? sys::kErrorNotReady
-                                                                 : sys::kErrorPathNotFound);
+  if (!fs_.IsFolder(dir))
+    throw sys::InOutError(dir.size() == 3 ? sys::kErrorNotReady : sys::kErrorPathNotFound);
   std::vector<Row> rows;
   const auto chain = PathChain(dir);
   int level = 0;
@@ -417,21 +418,36 @@ namespace {
 
 std::unique_ptr<Control> MakeControl(const Design& d, const sys::FileSystem& fs) {
   switch (d.kind) {
-    case Kind::Label: return std::make_unique<Label>(d.name);
-    case Kind::Button: return std::make_unique<Button>(d.name);
-    case Kind::RadioButton: return std::make_unique<RadioButton>(d.name);
-    case Kind::CheckBox: return std::make_unique<CheckBox>(d.name);
-    case Kind::Edit: return std::make_unique<Edit>(d.name);
-    case Kind::ComboBox: return std::make_unique<ComboBox>(d.name);
-    case Kind::Memo: return std::make_unique<Memo>(d.name);
-    case Kind::ListBox: return std::make_unique<ListBox>(d.name);
-    case Kind::FileListBox: return std::make_unique<ListBox>(d.name, Kind::FileListBox);
-    case Kind::Image: return std::make_unique<Image>(d.name);
-    case Kind::Notebook: return std::make_unique<Notebook>(d.name);
-    case Kind::Page: return std::make_unique<Page>(d.text);
-    case Kind::DirectoryListBox: return std::make_unique<DirectoryListBox>(d.name, fs);
-    case Kind::DriveComboBox: return std::make_unique<DriveComboBox>(d.name, fs);
-    case Kind::Form: break;
+    case Kind::Label:
+      return std::make_unique<Label>(d.name);
+    case Kind::Button:
+      return std::make_unique<Button>(d.name);
+    case Kind::RadioButton:
+      return std::make_unique<RadioButton>(d.name);
+    case Kind::CheckBox:
+      return std::make_unique<CheckBox>(d.name);
+    case Kind::Edit:
+      return std::make_unique<Edit>(d.name);
+    case Kind::ComboBox:
+      return std::make_unique<ComboBox>(d.name);
+    case Kind::Memo:
+      return std::make_unique<Memo>(d.name);
+    case Kind::ListBox:
+      return std::make_unique<ListBox>(d.name);
+    case Kind::FileListBox:
+      return std::make_unique<ListBox>(d.name, Kind::FileListBox);
+    case Kind::Image:
+      return std::make_unique<Image>(d.name);
+    case Kind::Notebook:
+      return std::make_unique<Notebook>(d.name);
+    case Kind::Page:
+      return std::make_unique<Page>(d.text);
+    case Kind::DirectoryListBox:
+      return std::make_unique<DirectoryListBox>(d.name, fs);
+    case Kind::DriveComboBox:
+      return std::make_unique<DriveComboBox>(d.name, fs);
+    case Kind::Form:
+      break;
   }
   return nullptr;
 }

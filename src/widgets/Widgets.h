@@ -20,13 +20,35 @@ class Control;
 class Form;
 
 enum class Kind {
-  Form, Label, Button, RadioButton, CheckBox, Edit, ComboBox, Memo, ListBox,
-  FileListBox, Image, Notebook, Page, DirectoryListBox, DriveComboBox
+  Form,
+  Label,
+  Button,
+  RadioButton,
+  CheckBox,
+  Edit,
+  ComboBox,
+  Memo,
+  ListBox,
+  FileListBox,
+  Image,
+  Notebook,
+  Page,
+  DirectoryListBox,
+  DriveComboBox
 };
 
 // What changed on a control, for the back-end.
 enum class Property {
-  Text, Enabled, Visible, Checked, Items, ItemIndex, ActivePage, Picture, Lines, Focus
+  Text,
+  Enabled,
+  Visible,
+  Checked,
+  Items,
+  ItemIndex,
+  ActivePage,
+  Picture,
+  Lines,
+  Focus
 };
 
 struct Rect {
@@ -55,10 +77,10 @@ enum DesignFlag : unsigned {
   kHidden = 1u << 1,
   kChecked = 1u << 2,
   kBold = 1u << 3,
-  kLink = 1u << 4,      // blue, underlined, hand cursor
+  kLink = 1u << 4,  // blue, underlined, hand cursor
   kReadOnly = 1u << 5,
   kVScroll = 1u << 6,
-  kHeading = 1u << 7,   // font height -20
+  kHeading = 1u << 7,  // font height -20
   kNoTabStop = 1u << 8,
 };
 
@@ -68,9 +90,9 @@ struct Design {
   Kind kind;
   const char* parent;  // "" for the form, else the parent's name
   int left, top, width, height;
-  const char* text;    // caption or edit text; a page's caption
+  const char* text;  // caption or edit text; a page's caption
   unsigned flags;
-  int tabOrder;        // -1: takes no focus
+  int tabOrder;  // -1: takes no focus
   const char* onClick;
   const char* onChange;
 };
@@ -192,7 +214,7 @@ class ComboBox : public Control {
   // Removes row i and inserts `item` at the same place; the choice is dropped
   // when it was row i.
   void ReplaceItem(int i, const std::string& item);
-  void SetItemIndex(int i);   // -1 chooses nothing; the text follows the row
+  void SetItemIndex(int i);                        // -1 chooses nothing; the text follows the row
   void SetText(const std::string& text) override;  // chooses no row
 
   virtual void UserSelect(int i);
@@ -223,8 +245,7 @@ class Memo : public Control {
 // A list holder (list box or file list box); never shown in this program.
 class ListBox : public Control {
  public:
-  explicit ListBox(std::string name, Kind kind = Kind::ListBox)
-      : Control(kind, std::move(name)) {}
+  explicit ListBox(std::string name, Kind kind = Kind::ListBox) : Control(kind, std::move(name)) {}
   const std::vector<std::string>& items() const { return items_; }
   void SetItems(std::vector<std::string> items);
 
@@ -286,9 +307,9 @@ class DirectoryListBox : public Control {
       : Control(Kind::DirectoryListBox, std::move(name)), fs_(fs) {}
   const std::string& directory() const { return directory_; }
   struct Row {
-    std::string label;   // shown text
-    std::string path;    // folder it stands for
-    int level = 0;       // indentation
+    std::string label;  // shown text
+    std::string path;   // folder it stands for
+    int level = 0;      // indentation
   };
   const std::vector<Row>& rows() const { return rows_; }
   int itemIndex() const { return itemIndex_; }
@@ -346,7 +367,7 @@ class Form : public Control {
   }
   const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
 
-  void Show();   // shows it and brings it to the front; turning visible runs OnShow
+  void Show();  // shows it and brings it to the front; turning visible runs OnShow
   void Hide();
   void Close();  // hides it; closing the main form ends the program
   bool shown() const { return visible(); }

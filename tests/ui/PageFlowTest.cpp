@@ -1,5 +1,4 @@
 #include "WizardFixture.h"
-
 #include "i18n/Texts.h"
 
 using widgets::Answer;
@@ -308,7 +307,8 @@ TEST_F(WizardTest, LanguageSwitchKeepsTheCarAndRewritesTheTexts) {
   EXPECT_TRUE(F1().RadioButton4.checked());   // and so does the backup answer
   F1().Button1.UserClick();
   EXPECT_EQ(backend.shown.back().text,
-            "L\xC2\xB4installation n\xC2\xB4" "est pas terminée. Voulez-vous vraiment fermer "
+            "L\xC2\xB4installation n\xC2\xB4"
+            "est pas terminée. Voulez-vous vraiment fermer "
             "cette application ?");
 
   // Picking the language already chosen runs nothing.

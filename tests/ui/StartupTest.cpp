@@ -98,10 +98,9 @@ TEST_F(WizardTest, UnreadableSetupIniShowsTheErrorAndSkipsTheRestOfStartUp) {
   ASSERT_EQ(backend.shown.size(), 1u);
   EXPECT_EQ(backend.shown[0].kind, BoxKind::Error);
   EXPECT_EQ(backend.shown[0].caption, "quorrel");
-  EXPECT_EQ(backend.shown[0].text,
-            "Datei " + Win(pkg) + "\\setup.ini kann nicht geöffnet werden.");
+  EXPECT_EQ(backend.shown[0].text, "Datei " + Win(pkg) + "\\setup.ini kann nicht geöffnet werden.");
   EXPECT_EQ(Page(), "Sprache");
-  EXPECT_FALSE(F1().ComboBox2.visible());  // colour variants were not listed
+  EXPECT_FALSE(F1().ComboBox2.visible());                  // colour variants were not listed
   EXPECT_EQ(wizard->Form3->ComboBox1.items().size(), 3u);  // FormShow still ran
 }
 
@@ -124,7 +123,7 @@ TEST_F(WizardTest, StripGreyLevelsFollowTheSinglePrecisionStep) {
   const struct {
     int x;
     unsigned grey;
-  } expected[] = {{0, 255}, {1, 255}, {2, 254}, {40, 239}, {79, 224},
+  } expected[] = {{0, 255},  {1, 255},   {2, 254},   {40, 239}, {79, 224},
                   {80, 223}, {120, 208}, {159, 192}, {160, 192}};
   for (const auto& e : expected) {
     const auto& line = canvas.lines[static_cast<std::size_t>(e.x)];

@@ -30,13 +30,13 @@ class TestForm : public Form {
   TestForm(Application& app, const sys::FileSystem& fs) : Form("Test", app, kDesign, fs) {}
   std::function<void(Control&)> Handler(const std::string& name) override {
     if (name == "Clicked") return [this](Control& c) { clicks.push_back(c.name()); };
-    if (name == "Changed") return [this](Control&) {
-      changes.push_back(Get<ComboBox>("Combo").itemIndex());
-    };
-    if (name == "Go") return [this](Control&) {
-      ++goes;
-      if (failWith) throw sys::Error(failWith);
-    };
+    if (name == "Changed")
+      return [this](Control&) { changes.push_back(Get<ComboBox>("Combo").itemIndex()); };
+    if (name == "Go")
+      return [this](Control&) {
+        ++goes;
+        if (failWith) throw sys::Error(failWith);
+      };
     return nullptr;
   }
   std::vector<std::string> clicks;
