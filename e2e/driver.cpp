@@ -104,7 +104,7 @@ std::wstring TextOf(HWND window) {
   wchar_t buffer[4096];
   DWORD_PTR length = 0;
   if (!SendMessageTimeoutW(window, WM_GETTEXT, sizeof buffer / sizeof buffer[0],
-                           reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 5000, &length))
+                           reinterpret_cast<LPARAM>(buffer), SMTO_NORMAL, 10000, &length))
     return {};
   return std::wstring(buffer, length);
 }
@@ -202,11 +202,14 @@ HWND FindByClass(HWND top, const std::wstring& cls, int index) {
        std::to_wstring(seen) + L")");
 }
 
-// Waits until the window's thread has handled everything posted before:
-// either it is idle again or it runs a modal loop (a message box).
-void Settle(HWND window) {
+// Sends a message as the user's action and waits until it has been handled.
+// A handler that opens a modal box (or works for long) does not return in
+// time; the driver then goes on, and the next command deals with the box.
+constexpr UINT kHandledWithinMs = 1500;
+
+void SendAction(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   DWORD_PTR ignored = 0;
-  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &ignored);
+  SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kHandledWithinMs, &ignored);
 }
 
 std::wstring Describe(HWND window) {
@@ -228,13 +231,12 @@ void Click(HWND window) {
   if (!IsWindowEnabled(window)) Fail(L"the control is disabled: " + Describe(window));
   const std::wstring cls = ClassOf(window);
   if (_wcsicmp(cls.c_str(), L"Button") == 0) {
-    PostMessageW(window, BM_CLICK, 0, 0);
+    SendAction(window, BM_CLICK, 0, 0);
   } else {
     // Static labels with SS_NOTIFY report a mouse press to their parent.
-    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
-    PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
+    SendAction(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+    SendAction(window, WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
   }
-  Settle(window);
 }
 
 // --- Commands.
@@ -317,9 +319,8 @@ void Run(const Args& args) {
     // Select everything, then type over it key by key: the program sees the
     // change notifications a user's typing gives.
     SendMessageW(edit, EM_SETSEL, 0, -1);
-    if (!TextOf(edit).empty()) PostMessageW(edit, WM_CHAR, VK_BACK, 1);
-    for (wchar_t c : args[4]) PostMessageW(edit, WM_CHAR, c, 1);
-    Settle(edit);
+    if (!TextOf(edit).empty()) SendAction(edit, WM_CHAR, VK_BACK, 1);
+    for (wchar_t c : args[4]) SendAction(edit, WM_CHAR, c, 1);
     Print(L"typed into " + ClassOf(control) + L" " + args[3] + L", it shows \"" + TextOf(edit) +
           L"\"");
   } else if (cmd == L"select") {
@@ -332,9 +333,8 @@ void Run(const Args& args) {
       Fail(L"row " + args[3] + L" out of range, the box has " + std::to_wstring(count));
     SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
     const int id = GetDlgCtrlID(combo);
-    PostMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(combo));
-    Settle(combo);
+    SendAction(GetParent(combo), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(combo));
     Print(L"selected row " + args[3] + L", the box shows \"" + TextOf(combo) + L"\"");
   } else if (cmd == L"text") {
     Need(args, 3, L"text <caption> <class> <index>");
@@ -375,7 +375,6 @@ void Run(const Args& args) {
     Need(args, 1, L"close <caption>");
     HWND window = TopLevel(args[1]);
     PostMessageW(window, WM_CLOSE, 0, 0);
-    Settle(window);
     Print(L"asked \"" + args[1] + L"\" to close");
   } else if (cmd == L"sleep") {
     Need(args, 1, L"sleep <ms>");

@@ -137,4 +137,8 @@ fi
 _quorrel_make_prefix
 # A server that stays up until the cleanup saves its start-up for every test.
 wineserver -p >/dev/null 2>&1 || true
+# Start Wine's background services now, with nothing attached: services
+# started by a test would inherit its output pipe and keep it open, and a
+# test runner that waits for the end of that output would hang.
+wine cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
 export QUORREL_WINE_READY=1
