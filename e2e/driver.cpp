@@ -347,8 +347,8 @@ void Run(const Args& args) {
     const LRESULT chosen = SendMessageW(box, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
       wchar_t buffer[1024] = L"";
-      const LRESULT length = SendMessageW(box, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN,
-                                          static_cast<WPARAM>(i), 0);
+      const LRESULT length =
+          SendMessageW(box, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
       if (length >= 0 && length < 1024)
         SendMessageW(box, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(i),
                      reinterpret_cast<LPARAM>(buffer));
