@@ -21,6 +21,10 @@ std::string ErrorBoxText(const std::string& message) {
   return message;
 }
 
+std::unique_ptr<Bitmap> Backend::ReadBitmap(const sys::FileSystem& fs, const std::string& path) {
+  return ReadBitmapFile(fs, path);
+}
+
 Application::Application(Backend& backend, const std::string& exePath)
     : backend_(backend), title_(TitleFromPath(exePath)) {}
 

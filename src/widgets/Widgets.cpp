@@ -282,16 +282,20 @@ std::unique_ptr<Bitmap> DecodeBitmap(const std::string& b) {
                   static_cast<std::size_t>(x)] = rgb;
     }
   }
-  bmp->fileBytes = b;
   return bmp;
 }
 
 }  // namespace
 
-void Image::LoadFromFile(const sys::FileSystem& fs, const std::string& path) {
+std::unique_ptr<Bitmap> ReadBitmapFile(const sys::FileSystem& fs, const std::string& path) {
   std::string bytes;
   if (unsigned err = fs.ReadAll(path, bytes)) throw sys::InOutError(err);
-  picture_ = DecodeBitmap(bytes);
+  return DecodeBitmap(bytes);
+}
+
+void Image::LoadFromFile(const sys::FileSystem& fs, const std::string& path) {
+  Form* owner = form();
+  picture_ = owner ? owner->app().backend().ReadBitmap(fs, path) : ReadBitmapFile(fs, path);
   Notify(Property::Picture);
 }
 

@@ -257,15 +257,17 @@ class ListBox : public Control {
 struct Bitmap {
   int width = 0, height = 0;
   std::vector<std::uint32_t> pixels;  // 0x00RRGGBB
-  std::string fileBytes;              // the file as read, for the native reader
 };
+
+// The portable bitmap reader: uncompressed Windows bitmaps of 1 to 32 bits.
+std::unique_ptr<Bitmap> ReadBitmapFile(const sys::FileSystem& fs, const std::string& path);
 
 class Image : public Control {
  public:
   explicit Image(std::string name) : Control(Kind::Image, std::move(name)) {}
   const Bitmap* picture() const { return picture_.get(); }
-  // Reads a Windows bitmap file; throws sys::Error("Bitmap ist ungültig")
-  // when it is not one.
+  // Reads a Windows bitmap file with the back-end's reader; throws
+  // sys::Error("Bitmap ist ungültig") when it is not one.
   void LoadFromFile(const sys::FileSystem& fs, const std::string& path);
 
  private:

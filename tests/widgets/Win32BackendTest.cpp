@@ -14,6 +14,7 @@
 
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
+#include "sys/Text.h"
 #include "widgets/win32/Win32Backend.h"
 
 namespace widgets {
@@ -410,9 +411,28 @@ TEST_F(Win32BackendTest, MemoShowsItsLinesWithTheCaretAtTheLastLineWritten) {
   EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
 }
 
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+  HANDLE file =
+      CreateFileW(reinterpret_cast<LPCWSTR>(sys::Utf8ToUtf16(path).c_str()), GENERIC_WRITE, 0,
+                  nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const BOOL ok =
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  return ok && written == bytes.size();
+}
+
 TEST_F(Win32BackendTest, PaintDrawsTheFormsLinesThenThePictureUnscaledAndCut) {
-  fs.files["C:\\setup.bmp"] = BitmapFile(50, 10, RGB(0, 128, 0));
-  form->Get<Image>("Strip").LoadFromFile(fs, "C:\\setup.bmp");
+  // Windows' own reader reads the real file.
+  wchar_t folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  const std::string path =
+      sys::Utf16ToUtf8(reinterpret_cast<const char16_t*>(folder)) + "quorrel-backend-test.bmp";
+  const std::string bytes = BitmapFile(50, 10, RGB(0, 128, 0));
+  ASSERT_TRUE(WriteWholeFile(path, bytes));
+  form->Get<Image>("Strip").LoadFromFile(sys::SystemFileSystem(), path);
+  DeleteFileW(reinterpret_cast<LPCWSTR>(sys::Utf8ToUtf16(path).c_str()));
   HWND window = FormWindow();
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 
@@ -431,6 +451,22 @@ TEST_F(Win32BackendTest, PaintDrawsTheFormsLinesThenThePictureUnscaledAndCut) {
   };
   for (const Probe& p : probes) EXPECT_EQ(GetPixel(dc, p.x, p.y), p.expected) << p.x << "," << p.y;
   ReleaseDC(window, dc);
+}
+
+TEST_F(Win32BackendTest, WindowsOwnReaderRejectsWhatIsNotABitmap) {
+  wchar_t folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  const std::string path =
+      sys::Utf16ToUtf8(reinterpret_cast<const char16_t*>(folder)) + "quorrel-not-a.bmp";
+  ASSERT_TRUE(WriteWholeFile(path, "BM but nothing else"));
+  try {
+    form->Get<Image>("Strip").LoadFromFile(sys::SystemFileSystem(), path);
+    ADD_FAILURE() << "no error";
+  } catch (const sys::Error& e) {
+    EXPECT_STREQ(e.what(), "Bitmap ist ungültig");
+  }
+  DeleteFileW(reinterpret_cast<LPCWSTR>(sys::Utf8ToUtf16(path).c_str()));
+  EXPECT_EQ(form->Get<Image>("Strip").picture(), nullptr);
 }
 
 TEST_F(Win32BackendTest, ClosingTheMainFormEndsTheLoopClosingADialogOnlyHidesIt) {

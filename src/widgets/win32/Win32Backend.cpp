@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sys/Errors.h"
+#include "sys/FileSystem.h"
 #include "sys/Text.h"
 #include "widgets/win32/Internal.h"
 
@@ -1184,6 +1186,41 @@ void Win32Backend::OpenWithShell(const std::string& target) {
   win32::PrepareCom(state_->comReady);
   HWND owner = state_->forms.empty() ? nullptr : state_->forms.front()->window();
   ShellExecuteW(owner, L"open", win32::Wide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+std::unique_ptr<Bitmap> Win32Backend::ReadBitmap(const sys::FileSystem& fs,
+                                                 const std::string& path) {
+  // A missing or unreadable file reports its I/O error, as the reader would.
+  std::string probe;
+  if (const unsigned code = fs.ReadAll(path, probe)) throw sys::InOutError(code);
+  HBITMAP loaded = static_cast<HBITMAP>(LoadImageW(nullptr, win32::Wide(path).c_str(), IMAGE_BITMAP,
+                                                   0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+  BITMAP info{};
+  if (!loaded || !GetObjectW(loaded, sizeof info, &info) || info.bmWidth <= 0 ||
+      info.bmHeight == 0) {
+    if (loaded) DeleteObject(loaded);
+    throw sys::Error("Bitmap ist ungültig");
+  }
+  auto bitmap = std::make_unique<Bitmap>();
+  bitmap->width = info.bmWidth;
+  bitmap->height = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
+  bitmap->pixels.resize(static_cast<std::size_t>(bitmap->width) *
+                        static_cast<std::size_t>(bitmap->height));
+  BITMAPINFO want{};
+  want.bmiHeader.biSize = sizeof want.bmiHeader;
+  want.bmiHeader.biWidth = bitmap->width;
+  want.bmiHeader.biHeight = -bitmap->height;  // top-down rows
+  want.bmiHeader.biPlanes = 1;
+  want.bmiHeader.biBitCount = 32;
+  want.bmiHeader.biCompression = BI_RGB;
+  HDC screen = GetDC(nullptr);
+  const int rows = GetDIBits(screen, loaded, 0, static_cast<UINT>(bitmap->height),
+                             bitmap->pixels.data(), &want, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(loaded);
+  if (rows != bitmap->height) throw sys::Error("Bitmap ist ungültig");
+  for (auto& p : bitmap->pixels) p &= 0x00FFFFFFu;  // BGRA in memory is 0x00RRGGBB
+  return bitmap;
 }
 
 HWND Win32Backend::WindowOf(const Control& control) const {

@@ -32,6 +32,8 @@ class Win32Backend : public Backend {
   void RunLoop(Application& app) override;
   Answer ShowMessage(const MessageRequest& request) override;
   void OpenWithShell(const std::string& target) override;
+  // Windows' own bitmap reader, so that every bitmap Windows reads shows.
+  std::unique_ptr<Bitmap> ReadBitmap(const sys::FileSystem& fs, const std::string& path) override;
 
   // The native window of a realized form or control; nullptr before Realize
   // and for images, which their parent draws.
