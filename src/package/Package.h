@@ -36,8 +36,8 @@ InfoFields ParseInfoLine(const std::string& line);
 // True when a name from setup.ini stays inside the folder it is joined to:
 // not absolute (no leading \ or /), no colon anywhere (drives, alternate data
 // streams), and no part made of dots and blanks only with two or more dots
-// (".." and what Windows trims to it), parts split at \ and /. The empty name
-// is safe: it copies nothing.
+// (".." and what Windows trims to it), and no device name such as NUL or COM1,
+// parts split at \ and /. The empty name is safe: it copies nothing.
 bool IsSafeName(const std::string& name);
 
 // setup.ini lines 4 to 103 name textures; further lines are never used.

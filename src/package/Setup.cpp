@@ -63,6 +63,22 @@ InfoFields ParseInfoLine(const std::string& line) {
   return fields;
 }
 
+namespace {
+
+// CON, NUL, COM1 and the like name a device in every folder ("nul.tga"
+// too), so a copy to them would not write a file at all.
+bool IsDeviceName(std::string_view part) {
+  std::string base = sys::AsciiLower(part.substr(0, part.find('.')));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  static const char* const kDevices[] = {"con", "prn", "aux", "nul", "conin$", "conout$"};
+  for (const char* device : kDevices)
+    if (base == device) return true;
+  return base.size() == 4 && (base.compare(0, 3, "com") == 0 || base.compare(0, 3, "lpt") == 0) &&
+         base[3] >= '1' && base[3] <= '9';
+}
+
+}  // namespace
+
 bool IsSafeName(const std::string& name) {
   if (!name.empty() && (name[0] == '\\' || name[0] == '/')) return false;
   if (name.find(':') != std::string::npos) return false;
@@ -71,7 +87,7 @@ bool IsSafeName(const std::string& name) {
     const std::size_t end = name.find_first_of("\\/", start);
     const std::string_view part =
         std::string_view(name).substr(start, end == std::string::npos ? end : end - start);
-    if (IsDotsPart(part)) return false;
+    if (IsDotsPart(part) || IsDeviceName(part)) return false;
     if (end == std::string::npos) return true;
     start = end + 1;
   }

@@ -150,6 +150,13 @@ TEST(IsSafeName, RejectsNamesLeavingTheirFolder) {
       {"sub\\..", false},
       {"... \\Mafia.exe", false},
       {".. \\Mafia.exe", false},
+      {"console.tga", true},
+      {"com10.tga", true},
+      {"NUL", false},
+      {"nul.tga", false},
+      {"sub\\COM1.tga", false},
+      {"Lpt9 .tga", false},
+      {"conout$", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
