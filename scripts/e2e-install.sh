@@ -1,0 +1,272 @@
+#!/usr/bin/env bash
+# End-to-end installations with the real program under Wine, driven like a
+# user through e2e_driver, then checked file by file.
+#   usage: e2e-install.sh install <quorrel.exe> <e2e_driver.exe>
+#          e2e-install.sh errors  <quorrel.exe> <e2e_driver.exe>
+# install: a typical run into a demo game folder, with every backup and the
+#          package's sounds and vehicles.bin.
+# errors:  the question and error boxes on the way: no to the exit question,
+#          a game folder that cannot be created, then a new one that can; and
+#          the box for missing choices in a package without sounds or tables.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+scenario=${1:-}
+shift || true
+# shellcheck source-path=SCRIPTDIR/.. source=e2e/lib.sh
+source "$root/e2e/lib.sh"
+e2e_init "$@"
+
+# Row 1 of the car box, "Bolt Ace Coupe (blue)": its game files.
+row=1
+row_text="Bolt Ace Coupe (blue)"
+models=(fordtco00.4ds fordtco10.4ds fordTrun.4ds)
+sounds=(fordT_on.wav fordT_off.wav fordT_0.wav fordT_1.wav horn11.wav)
+package_sounds=(on.wav off.wav 0.wav 1.wav horn.wav)
+
+exit_question="The installation is incomplete! Do you wish to close this application?"
+create_question="This directory does not exist! Do you wish to create?"
+missing_info="Some information are missing!"
+done_text="Setup has successfully finished."
+
+# The package's models, textures and (with "sounds") sounds in a game folder.
+check_installed() {  # package game [sounds]
+  local pkg=$1 game=$2 i
+  local main extra
+  main=$(setup_line "$pkg" 2)
+  extra=$(setup_line "$pkg" 3)
+  same_file "$game/models/${models[0]}" "$pkg/models/$main" "model 1"
+  same_file "$game/models/${models[1]}" "$pkg/models/$main" "model 2"
+  same_file "$game/models/${models[2]}" "$pkg/models/$extra" "model 3"
+  # Colour "Standard": the first texture stays the package's own.
+  local lines n texture
+  lines=$(wc -l <"$pkg/setup.ini")
+  for ((n = 4; n <= lines; n++)); do
+    texture=$(setup_line "$pkg" "$n")
+    [[ -n $texture ]] && same_file "$game/maps/$texture" "$pkg/maps/$texture" "texture $((n - 3))"
+  done
+  if [[ ${3:-} == sounds ]]; then
+    for i in "${!sounds[@]}"; do
+      same_file "$game/sounds/${sounds[$i]}" "$pkg/sounds/${package_sounds[$i]}" "sound"
+    done
+  fi
+}
+
+# Einleitung shows the car name, author and e-mail of setup.ini line 1.
+check_intro() {  # package
+  local name author email
+  IFS=',' read -r name author email <<<"$(setup_line "$1" 1)"
+  for field in "$name" "$author" "$email"; do
+    field="${field#"${field%%[! ]*}"}"
+    expect_text "$CAPTION" "$field"
+  done
+}
+
+# --- A typical run with every option.
+run_install() {
+  local pkg=$tmp/package game=$tmp/game original=$tmp/original
+  e2e_package "$pkg"
+  bash "$root/scripts/make-demo-game.sh" "$game" >/dev/null
+  cp -r "$game" "$original"
+
+  e2e_start "$pkg" "$tmp/elsewhere"
+  must click "$CAPTION" english
+  must click "$CAPTION" next
+  check_intro "$pkg"
+  must click "$CAPTION" next
+
+  must type "$CAPTION" Edit 0 "$(winpath "$game")\\"
+  must select "$CAPTION" 0 "$row"
+  if [[ $(drive text "$CAPTION" ComboBox 0 | tail -n 1) == "$row_text" ]]; then
+    ok "the car box shows \"$row_text\""
+  else
+    fail "the car box does not show \"$row_text\""
+  fi
+  # The game holds the car's models, so a backup can be made.
+  expect_state "$CAPTION" yes enabled
+  must click "$CAPTION" yes
+  expect_state "$CAPTION" yes "enabled checked"
+  # The package has sounds: the way on leads to "Advanced" first.
+  expect_text "$CAPTION" next
+  must click "$CAPTION" next
+
+  expect_state "$CAPTION" "backup real sounds" enabled
+  expect_state "$CAPTION" "save the real vehicles.bin as vehicles.bak" enabled
+  for box in "integrate sounds" "backup real sounds" "integrate new vehicles.bin" \
+    "save the real vehicles.bin as vehicles.bak"; do
+    must click "$CAPTION" "$box"
+    expect_state "$CAPTION" "$box" "enabled checked"
+  done
+  must click "$CAPTION" finish
+  expect_text "$CAPTION" "$done_text"
+
+  check_installed "$pkg" "$game" sounds
+  same_file "$game/tables/vehicles.bin" "$pkg/tables/vehicles.bin" "vehicles.bin"
+
+  # The backup holds the game's own files, side by side, and nothing else.
+  local name backups=()
+  for name in "${models[@]}"; do
+    same_file "$game/install_backup/$name" "$original/models/$name" "backup"
+    backups+=("install_backup/$name")
+  done
+  for name in "${sounds[@]}"; do
+    [[ -f $original/sounds/$name ]] || continue
+    same_file "$game/install_backup/$name" "$original/sounds/$name" "backup"
+    backups+=("install_backup/$name")
+  done
+  same_file "$game/install_backup/vehicles.bin" "$original/tables/vehicles.bin" "backup"
+  backups+=("install_backup/vehicles.bin")
+  if [[ -e $game/install_backup/vehicles.bak ]]; then
+    fail "install_backup holds a vehicles.bak"
+  else
+    ok "no vehicles.bak"
+  fi
+
+  # Nothing else was written, and nothing else changed.
+  local expected_new changed
+  expected_new=$(
+    printf '%s\n' "${backups[@]}"
+    for ((n = 4; n <= $(wc -l <"$pkg/setup.ini"); n++)); do
+      t=$(setup_line "$pkg" "$n")
+      [[ -n $t && ! -f $original/maps/$t ]] && echo "maps/$t"
+    done
+  )
+  local extra_files
+  extra_files=$(comm -13 <(cd "$original" && find . -type f | sed 's|^\./||' | sort) \
+    <(cd "$game" && find . -type f | sed 's|^\./||' | sort) |
+    grep -vxF -f <(sort <<<"$expected_new") || true)
+  if [[ -z $extra_files ]]; then
+    ok "no other new files in the game folder"
+  else
+    fail "unexpected new files in the game folder: $(tr '\n' ' ' <<<"$extra_files")"
+  fi
+  changed=$(
+    cd "$original"
+    find . -type f | sed 's|^\./||' | sort | while read -r f; do
+      case $f in
+        models/fordtco00.4ds | models/fordtco10.4ds | models/fordTrun.4ds) continue ;;
+        sounds/fordT_* | sounds/horn11.wav | tables/vehicles.bin) continue ;;
+      esac
+      cmp -s "$f" "$game/$f" || echo "$f"
+    done
+  )
+  if [[ -z $changed ]]; then
+    ok "the game's other files are unchanged"
+  else
+    fail "files of other cars changed: $(tr '\n' ' ' <<<"$changed")"
+  fi
+
+  # "exit" on the last page ends the program without a question.
+  must click "$CAPTION" exit
+  if drive wait-gone "$CAPTION" 15000 >/dev/null; then
+    ok "exit on the last page closes the window"
+  else
+    fail "the window is still there after exit"
+  fi
+  e2e_end 0
+}
+
+# --- The boxes on the way, and a game folder made by the wizard.
+run_errors() {
+  local pkg=$tmp/package missing=$tmp/missing/game newgame=$tmp/newgame
+  e2e_package "$pkg"
+
+  e2e_start "$pkg" "$tmp/elsewhere"
+  must click "$CAPTION" english
+  must click "$CAPTION" next
+  # The exit question answered no leaves the page as it was.
+  must click "$CAPTION" exit
+  expect_box Warnung "$exit_question" Nein
+  expect_text "$CAPTION" "on your hard disk:"
+  must click "$CAPTION" next
+
+  # The folder above the game folder does not exist: the single-level
+  # creation fails and nothing is made.
+  must type "$CAPTION" Edit 0 "$(winpath "$missing")\\"
+  must select "$CAPTION" 0 "$row"
+  must click "$CAPTION" next
+  must click "$CAPTION" "integrate sounds"
+  must click "$CAPTION" finish
+  expect_box Warnung "$create_question" Ja
+  expect_box "$TITLE" "Ungültiger Dateiname." OK
+  expect_text "$CAPTION" "integrate sounds"
+  expect_text "$CAPTION" finish
+  if [[ -e $tmp/missing ]]; then
+    fail "something was created: $(find "$tmp/missing" | tr '\n' ' ')"
+  else
+    ok "nothing was created for the missing folder"
+  fi
+
+  # Back to the path, past the folder dialog, to a folder that can be made.
+  must click "$CAPTION" back
+  expect_text "$CAPTION" "Choose the car you want to replace:"
+  must click "$CAPTION" browse
+  if drive wait-window "Search Folder" 10000 >/dev/null; then
+    ok "browse opens \"Search Folder\""
+  else
+    fail "browse did not open \"Search Folder\""
+  fi
+  must close "Search Folder"
+  must wait-gone "Search Folder" 10000
+  must type "$CAPTION" Edit 0 "$(winpath "$newgame")\\"
+  # "Advanced" has been left by its finish: the next press installs at once,
+  # although the button still reads "next".
+  expect_text "$CAPTION" next
+  must click "$CAPTION" next
+  expect_box Warnung "$create_question" Ja
+  expect_text "$CAPTION" "$done_text"
+  # "integrate sounds", ticked before the failure, still applies; the rest
+  # was never offered or chosen.
+  check_installed "$pkg" "$newgame" sounds
+  for absent in tables install_backup; do
+    if [[ -e $newgame/$absent ]]; then
+      fail "$absent was created in the new game folder"
+    else
+      ok "no $absent in the new game folder"
+    fi
+  done
+  must click "$CAPTION" exit
+  e2e_end 0
+
+  # A package without sounds and vehicles.bin: no "Advanced", and finish
+  # without a car tells what is missing.
+  local plain=$tmp/plain
+  e2e_package "$plain"
+  rm -rf "$plain/sounds" "$plain/tables"
+  e2e_start "$plain" "$tmp/elsewhere"
+  must click "$CAPTION" english
+  must click "$CAPTION" next
+  must click "$CAPTION" next
+  expect_text "$CAPTION" finish
+  must click "$CAPTION" finish
+  expect_box "$TITLE" "$missing_info" OK
+  expect_text "$CAPTION" "Choose the car you want to replace:"
+
+  # A copy that fails is listed, and the wizard does not claim success.
+  local locked=$tmp/locked
+  bash "$root/scripts/make-demo-game.sh" "$locked" >/dev/null
+  rm "$locked/models/${models[1]}"
+  mkdir "$locked/models/${models[1]}"
+  must type "$CAPTION" Edit 0 "$(winpath "$locked")\\"
+  must select "$CAPTION" 0 "$row"
+  must click "$CAPTION" finish
+  expect_box "$TITLE" "$(printf '%s\n%s (access denied)' \
+    "The following files could not be installed:" \
+    "$(winpath "$locked")\\models\\${models[1]}")" OK
+  expect_text "$CAPTION" "Choose the car you want to replace:"
+  same_file "$locked/models/${models[0]}" "$plain/models/$(setup_line "$plain" 2)" "model 1"
+
+  # The window's close box ends the program without the exit question.
+  must close "$CAPTION"
+  e2e_end 0
+}
+
+case $scenario in
+  install) run_install ;;
+  errors) run_errors ;;
+  *)
+    echo "usage: $0 install|errors <quorrel.exe> <e2e_driver.exe>" >&2
+    exit 2
+    ;;
+esac
+e2e_finish
