@@ -103,4 +103,13 @@ class FakeFileSystem : public sys::FileSystem {
   std::set<std::string> folders_;
 };
 
+// The package folder the tests read from.
+inline const std::string kPackage = "C:\\Mods\\Roadster\\";
+
+// A literal with the NUL bytes inside it.
+template <std::size_t N>
+std::string Raw(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
 }  // namespace package_test

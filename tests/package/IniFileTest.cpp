@@ -12,17 +12,8 @@ using package::IniFile;
 using package_test::FakeFileSystem;
 using Lines = std::vector<std::string>;
 
-namespace {
-
-const std::string kPackage = "C:\\Mods\\Roadster\\";
-
-// A literal with the NUL bytes inside it.
-template <std::size_t N>
-std::string Raw(const char (&text)[N]) {
-  return std::string(text, N - 1);
-}
-
-}  // namespace
+using package_test::kPackage;
+using package_test::Raw;
 
 TEST(IniFile, FindsSectionsAndKeys) {
   const struct {
