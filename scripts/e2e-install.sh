@@ -76,6 +76,16 @@ run_install() {
   must click "$CAPTION" next
 
   must type "$CAPTION" Edit 0 "$(winpath "$game")\\"
+  # The car box holds the whole catalogue, in english since the switch.
+  local rows
+  rows=$(drive items "$CAPTION" ComboBox 0)
+  if [[ $(grep -cE '^[* ] [0-9]+ ' <<<"$rows") == 206 ]] &&
+    grep -qE '^  178 \[--other cars--\]$' <<<"$rows" &&
+    grep -qE '^  205 Manta Taxi$' <<<"$rows"; then
+    ok "the car box lists the 206 catalogue rows in english"
+  else
+    fail "the car box rows are not the english catalogue"
+  fi
   must select "$CAPTION" 0 "$row"
   if [[ $(drive text "$CAPTION" ComboBox 0 | tail -n 1) == "$row_text" ]]; then
     ok "the car box shows \"$row_text\""
