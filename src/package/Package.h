@@ -50,7 +50,9 @@ struct SetupFile {
   // Every line of the file, however many. Lines past 103 are never texture
   // names: copy at most kMaxTextureNames of them (TextureLines does).
   std::vector<std::string> lines;
-  // exists, line 2 names a model, and lines 2, 3 and 4 to 103 are safe names.
+  // Lines 2, 3 and 4 to 103 are all safe names (see IsSafeName).
+  bool namesSafe = true;
+  // exists, line 2 names a model, and the names are safe.
   bool usable = false;
 };
 

@@ -111,6 +111,7 @@ SetupFile ReadSetupFile(const sys::FileSystem& fs, const std::string& packageDir
   const std::size_t lastUsed = std::min(lines.size(), kFirstTextureLine - 1 + kMaxTextureNames);
   bool safe = true;
   for (std::size_t k = 1; k < lastUsed; ++k) safe = safe && IsSafeName(lines[k]);
+  setup.namesSafe = safe;
   setup.usable = lines.size() >= 2 && !lines[1].empty() && safe;
   return setup;
 }

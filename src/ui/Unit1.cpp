@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "catalogue/Catalogue.h"
@@ -170,6 +171,10 @@ void TForm1::FormPaint(Canvas& canvas) {
 
 // ---------------------------------------------------------------- package
 
+static_assert(std::tuple_size<decltype(WizardState::TextureNames)>::value ==
+                  package::kMaxTextureNames,
+              "room for every texture name the package reader gives");
+
 void TForm1::LocatePackage() { st.PackageDir = package::LocatePackage(fs.ExecutablePath()); }
 
 void TForm1::ReadSetupFile() {
@@ -196,19 +201,18 @@ void TForm1::ReadSetupFile() {
 
   // A name that would lead outside the package or the game folder makes the
   // whole file unusable; none of its names is kept.
-  for (std::size_t k = 2; k <= setup.lines.size() && k <= 103; ++k)
-    if (!package::IsSafeName(line(k))) {
-      TabbedNotebook1.SelectPage("Fehler");
-      return;
-    }
+  if (!setup.namesSafe) {
+    TabbedNotebook1.SelectPage("Fehler");
+    return;
+  }
 
   if (line(2).empty())
     TabbedNotebook1.SelectPage("Fehler");
   else
     st.ModelSource = st.PackageDir + "models\\" + line(2);
   st.ExtraModelSource = line(3).empty() ? std::string() : st.PackageDir + "models\\" + line(3);
-  for (int k = 4; k <= st.SetupLineCount && k - 4 < static_cast<int>(st.TextureNames.size()); ++k)
-    st.TextureNames[static_cast<std::size_t>(k - 4)] = line(static_cast<std::size_t>(k));
+  const std::vector<std::string> textures = package::TextureLines(setup);
+  std::copy(textures.begin(), textures.end(), st.TextureNames.begin());
 }
 
 void TForm1::ListColourVariants() {
