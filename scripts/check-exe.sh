@@ -67,6 +67,25 @@ for dll in $dlls; do
   if [[ $allowed == *" $dll "* ]]; then ok "imports $dll"; else fail "imports $dll, not a Windows system DLL"; fi
 done
 
+# Players still run Windows XP: no function that came later may be imported
+# (a missing one stops the program before it starts). These are the ones a
+# toolchain is known to pull in.
+newer="GetTickCount64 InitializeConditionVariable SleepConditionVariableCS WakeConditionVariable
+WakeAllConditionVariable InitOnceExecuteOnce InitializeSRWLock AcquireSRWLockExclusive FlsAlloc
+FlsGetValue FlsSetValue FlsFree SetDefaultDllDirectories AddDllDirectory GetFinalPathNameByHandleW
+CreateSymbolicLinkW CompareStringEx LCMapStringEx GetLocaleInfoEx TaskDialogIndirect
+GetDpiForWindow SetProcessDpiAwarenessContext"
+imported=$(awk '/^\t[0-9a-f]+[ \t]+[0-9]+ +[A-Za-z_]/ {print $NF}' <<<"$headers")
+late=""
+for fn in $newer; do
+  grep -qx "$fn" <<<"$imported" && late="$late $fn"
+done
+if [[ -z $late ]]; then
+  ok "imports no function newer than Windows XP (of those checked)"
+else
+  fail "imports functions Windows XP lacks:$late"
+fi
+
 # Resources: the type table of .rsrc lists each type once; below it, the
 # names (ids) of that type.
 rsrc=$(sed -n '/Resource Directory section:/,$p' <<<"$headers")
