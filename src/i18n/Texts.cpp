@@ -138,6 +138,12 @@ bool Valid(Language language) { return language >= 0 && language < kLanguageCoun
 
 const char* LanguageName(Language language) { return Valid(language) ? kNames[language] : ""; }
 
+Language LanguageFromName(const std::string& name) {
+  for (int l = 0; l < kLanguageCount; ++l)
+    if (name == kNames[l]) return static_cast<Language>(l);
+  return kDeutsch;
+}
+
 const Texts& TextsOf(Language language) {
   static const std::array<Texts, kLanguageCount> all = [] {
     std::array<Texts, kLanguageCount> texts;

@@ -50,6 +50,9 @@ using Texts = std::array<std::string, kSlotCount>;
 // "deutsch", "english", "cesky", "francais".
 const char* LanguageName(Language language);
 
+// The language of such a name; deutsch for any other text.
+Language LanguageFromName(const std::string& name);
+
 // Every slot's text in that language.
 const Texts& TextsOf(Language language);
 

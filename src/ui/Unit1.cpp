@@ -451,10 +451,7 @@ void TForm1::InstallFiles() {
 
   // Files that were meant to be installed and were not: say which and why
   // rather than report success.
-  auto language = i18n::kDeutsch;
-  for (int l = 0; l < i18n::kLanguageCount; ++l)
-    if (st.LanguageName == i18n::LanguageName(static_cast<i18n::Language>(l)))
-      language = static_cast<i18n::Language>(l);
+  const i18n::Language language = i18n::LanguageFromName(st.LanguageName);
   constexpr std::size_t kShown = 15;
   std::string message = Text(i18n::TextInstallFailed);
   for (std::size_t i = 0; i < failures.size() && i < kShown; ++i)

@@ -70,11 +70,14 @@ void Control::UserClick() {
 }
 
 void Control::Fire(const std::function<void(Control&)>& handler) {
-  if (!handler) return;
+  if (handler) Guarded([&] { handler(*this); });
+}
+
+void Control::Guarded(const std::function<void()>& action) {
   if (Form* f = form()) {
-    f->app().Guard([&] { handler(*this); });
+    f->app().Guard(action);
   } else {
-    handler(*this);
+    action();
   }
 }
 
@@ -113,11 +116,7 @@ void RadioButton::SetChecked(bool on) {
 
 void RadioButton::UserClick() {
   if (!enabled() || !Showing() || checked_) return;
-  if (Form* f = form()) {
-    f->app().Guard([&] { SetChecked(true); });
-  } else {
-    SetChecked(true);
-  }
+  Guarded([&] { SetChecked(true); });
 }
 
 void Edit::UserType(const std::string& text) {
@@ -368,11 +367,7 @@ void DirectoryListBox::UserOpen(int row) {
   if (!enabled() || !Showing()) return;
   if (row < 0 || row >= static_cast<int>(rows_.size())) return;
   const std::string target = rows_[static_cast<std::size_t>(row)].path;
-  if (Form* f = form()) {
-    f->app().Guard([&] { SetDirectory(target); });
-  } else {
-    SetDirectory(target);
-  }
+  Guarded([&] { SetDirectory(target); });
 }
 
 DriveComboBox::DriveComboBox(std::string name, const sys::FileSystem& fs)
@@ -402,11 +397,7 @@ void DriveComboBox::UserSelect(int i) {
   SetItemIndex(i);
   if (!directoryList) return;
   const std::string root = items()[static_cast<std::size_t>(i)] + "\\";
-  if (Form* f = form()) {
-    f->app().Guard([&] { directoryList->SetDirectory(root); });
-  } else {
-    directoryList->SetDirectory(root);
-  }
+  Guarded([&] { directoryList->SetDirectory(root); });
 }
 
 Form::Form(std::string name, Application& app) : Control(Kind::Form, std::move(name)), app_(app) {

@@ -143,6 +143,8 @@ class Control {
   void Notify(Property what);
   // Runs a handler for a user action through the application's error guard.
   void Fire(const std::function<void(Control&)>& handler);
+  // Runs a user action through the application's error guard.
+  void Guarded(const std::function<void()>& action);
   std::string text_;
 
  private:

@@ -17,6 +17,13 @@ TEST(LanguageNames, InSwitchOrderWithoutCedilla) {
   EXPECT_STREQ(i18n::LanguageName(i18n::kFrancais), "francais");
 }
 
+TEST(LanguageNames, NameLeadsBackToItsLanguage) {
+  for (const auto l : {i18n::kDeutsch, i18n::kEnglish, i18n::kCesky, i18n::kFrancais})
+    EXPECT_EQ(i18n::LanguageFromName(i18n::LanguageName(l)), l);
+  EXPECT_EQ(i18n::LanguageFromName("français"), i18n::kDeutsch);  // the caption, not a name
+  EXPECT_EQ(i18n::LanguageFromName(""), i18n::kDeutsch);
+}
+
 TEST(Texts, EverySlotHasTextInEveryLanguage) {
   for (Language language : kAll) {
     const i18n::Texts& texts = i18n::TextsOf(language);
