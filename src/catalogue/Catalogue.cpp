@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "sys/FileSystem.h"
+#include "sys/Text.h"
 
 namespace catalogue {
 namespace {
@@ -340,6 +341,22 @@ void ApplyCatalogueRow(WizardState& state, int index) {
   state.TargetSound0 = t.sound0;
   state.TargetSound1 = t.sound1;
   state.TargetHorn = t.horn;
+}
+
+void ClearTargets(WizardState& state) {
+  for (std::string* name :
+       {&state.TargetModel1, &state.TargetModel2, &state.TargetModel3, &state.TargetSoundOn,
+        &state.TargetSoundOff, &state.TargetSound0, &state.TargetSound1, &state.TargetHorn})
+    name->clear();
+}
+
+int RowOfText(const std::vector<std::string>& rows, const std::string& typed) {
+  const std::string wanted = sys::FoldCase(sys::TrimBlanks(typed));
+  // Blank rows and headers choose no car, so an empty text needs no search.
+  if (wanted.empty()) return -1;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (sys::FoldCase(sys::TrimBlanks(rows[i])) == wanted) return static_cast<int>(i);
+  return -1;
 }
 
 bool TargetModelExists(const WizardState& state, const sys::FileSystem& fs,

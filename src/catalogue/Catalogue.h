@@ -39,6 +39,13 @@ std::vector<std::string> DisplayList(i18n::Language language);
 // (such as -1 when nothing is chosen) changes nothing.
 void ApplyCatalogueRow(WizardState& state, int index);
 
+// Empties the eight target names: no car is chosen.
+void ClearTargets(WizardState& state);
+
+// The row whose display text in `rows` equals `typed`, ignoring letter case
+// and blanks around either; -1 when none does.
+int RowOfText(const std::vector<std::string>& rows, const std::string& typed);
+
 // True when gamePath + "models\" + TargetModel1 is an existing file.
 bool TargetModelExists(const WizardState& state, const sys::FileSystem& fs,
                        const std::string& gamePath);

@@ -130,6 +130,11 @@ constexpr Reason kReasons[] = {
     {112, {"Datenträger voll", "disk full", "disk je plný", "disque plein"}},
 };
 
+// 2 and 3 when the source is there: a folder on the game's side is missing.
+constexpr const char* kMissingFolder[kLanguageCount] = {
+    "Zielordner fehlt", "destination folder missing", "cílová složka chybí",
+    "dossier de destination manquant"};
+
 constexpr const char* kOtherError[kLanguageCount] = {"Fehler ", "error ", "chyba ", "erreur "};
 
 bool Valid(Language language) { return language >= 0 && language < kLanguageCount; }
@@ -157,8 +162,9 @@ const Texts& TextsOf(Language language) {
   return all[Valid(language) ? language : kDeutsch];
 }
 
-std::string FailureReason(Language language, unsigned code) {
+std::string FailureReason(Language language, unsigned code, bool sourceMissing) {
   const int lang = Valid(language) ? language : kDeutsch;
+  if (!sourceMissing && (code == 2 || code == 3)) return kMissingFolder[lang];
   for (const Reason& reason : kReasons) {
     if (reason.code == code) return reason.text[lang];
   }

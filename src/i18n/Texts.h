@@ -58,6 +58,8 @@ const Texts& TextsOf(Language language);
 
 // Why a file could not be installed, for a Windows error code, in that
 // language (a missing source, access denied, a full disk, or the bare code).
-std::string FailureReason(Language language, unsigned code);
+// Codes 2 and 3 name the source unless `sourceMissing` is false, when they
+// mean a missing folder on the destination's side.
+std::string FailureReason(Language language, unsigned code, bool sourceMissing = true);
 
 }  // namespace i18n

@@ -6,6 +6,7 @@
 
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
+#include "sys/Text.h"
 
 namespace install {
 namespace {
@@ -21,7 +22,44 @@ class Run {
   void EnsureFolder(const std::string& path) {
     if (fs_.IsFolder(path)) return;
     const unsigned code = fs_.MakeFolder(path);
-    if (code != 0) throw sys::InOutError(code);
+    if (code != 0) throw Stopped(code, std::move(failures_));
+  }
+
+  // The folders inside `base` that `name` (such as body\door.tga) leads
+  // through, created one level at a time. Names are checked when the package
+  // is read, so they stay inside `base`. Returns 0 or the error code.
+  unsigned EnsureInnerFolders(const std::string& base, const std::string& name) {
+    std::string path = base;  // ends with its separator
+    std::size_t start = 0;
+    for (std::size_t cut = name.find_first_of("\\/"); cut != std::string::npos;
+         start = cut + 1, cut = name.find_first_of("\\/", start)) {
+      if (cut == start) continue;  // a doubled separator adds no level
+      const std::string folder = path + name.substr(start, cut - start);
+      if (!fs_.IsFolder(folder)) {
+        if (const unsigned code = fs_.MakeFolder(folder)) return code;
+      }
+      path = folder + "\\";
+    }
+    return 0;
+  }
+
+  // A texture (or its backup): the inner folders first, then the copy. A
+  // folder that cannot be made is the failure of this file alone.
+  void BackupInto(const std::string& base, const std::string& name, const std::string& original) {
+    if (!fs_.IsFile(original)) return;
+    if (const unsigned code = EnsureInnerFolders(base, name)) {
+      Record(base + name, original, code);
+      locked_[Key(original)] = code;
+      return;
+    }
+    Backup(original, base + name);
+  }
+  void InstallInto(const std::string& base, const std::string& name, const std::string& from) {
+    if (const unsigned code = EnsureInnerFolders(base, name)) {
+      Record(base + name, from, code);
+      return;
+    }
+    Install(from, base + name);
   }
 
   // Saves `original` into the backup folder before it is overwritten. A
@@ -64,17 +102,23 @@ class Run {
   // with the outcome of its last copy: a later copy that lands makes the file
   // what the run meant it to be.
   void Record(const std::string& destination, const std::string& source, unsigned code) {
+    Failure failure{destination, source, code, false};
+    // Windows gives 2 or 3 for a missing source and a missing destination
+    // folder alike; only the first is the package's fault.
+    if (code == sys::kErrorFileNotFound || code == sys::kErrorPathNotFound) {
+      failure.sourceMissing = !fs_.IsFile(source);
+    }
     for (auto it = failures_.begin(); it != failures_.end(); ++it) {
       if (Key(it->destination) == Key(destination)) {
         if (code == 0) {
           failures_.erase(it);
         } else {
-          *it = Failure{destination, source, code};
+          *it = std::move(failure);
         }
         return;
       }
     }
-    if (code != 0) failures_.push_back(Failure{destination, source, code});
+    if (code != 0) failures_.push_back(std::move(failure));
   }
 
   sys::FileSystem& fs_;
@@ -86,9 +130,14 @@ const char* const kPackageSounds[5] = {"on.wav", "off.wav", "0.wav", "1.wav", "h
 
 }  // namespace
 
+std::string GameFolder(const std::string& typed) {
+  std::string folder = sys::TrimBlanks(typed);
+  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
+  return folder;
+}
+
 std::vector<Failure> InstallFiles(const InstallRequest& request, sys::FileSystem& fs) {
   Run run(fs);
-  // No separator is added: the path is used exactly as the user typed it.
   const std::string& game = request.gamePath;
   const std::string& package = request.packageDir;
   const std::string backupDir = game + "install_backup";
@@ -101,6 +150,12 @@ std::vector<Failure> InstallFiles(const InstallRequest& request, sys::FileSystem
   if (request.backupModels) {
     run.EnsureFolder(backupDir);
     for (const std::string& target : targets) run.Backup(models + target, backup + target);
+    // A repaint of one of the game's own textures would otherwise overwrite
+    // it with no copy kept. The colour variant lands on the first texture,
+    // which is among these.
+    for (const std::string& name : request.textureNames) {
+      if (!name.empty()) run.BackupInto(backup, name, maps + name);
+    }
   }
 
   run.EnsureFolder(game + "models");
@@ -114,7 +169,7 @@ std::vector<Failure> InstallFiles(const InstallRequest& request, sys::FileSystem
   // A blank line in the package's list names no texture; it is skipped
   // rather than treated as a copy of the maps folder itself.
   for (const std::string& name : request.textureNames) {
-    if (!name.empty()) run.Install(package + "maps\\" + name, maps + name);
+    if (!name.empty()) run.InstallInto(maps, name, package + "maps\\" + name);
   }
 
   // The colour variant goes under the first texture's name, after the
@@ -124,9 +179,9 @@ std::vector<Failure> InstallFiles(const InstallRequest& request, sys::FileSystem
     const std::string first = request.textureNames.empty() ? "" : request.textureNames[0];
     if (!first.empty()) {
       if (request.colourIndex == 0) {
-        run.Install(package + "maps\\" + first, maps + first);
+        run.InstallInto(maps, first, package + "maps\\" + first);
       } else if (request.colourIndex > 0 && !request.colourName.empty()) {
-        run.Install(package + "color\\" + request.colourName, maps + first);
+        run.InstallInto(maps, first, package + "color\\" + request.colourName);
       }
     }
   }

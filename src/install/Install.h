@@ -4,7 +4,10 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "sys/Errors.h"
 
 namespace sys {
 class FileSystem;
@@ -13,17 +16,19 @@ class FileSystem;
 namespace install {
 
 struct InstallRequest {
-  std::string gamePath;     // as typed; no separator is added
+  std::string gamePath;     // ends with a separator (GameFolder); nothing is added
   std::string packageDir;   // with its closing backslash
   std::string modelSource;  // full path
   std::string extraModelSource;
   std::string targetModel1, targetModel2, targetModel3;
   std::array<std::string, 5> targetSounds;  // on, off, 0, 1, horn
   std::vector<std::string> textureNames;    // the names read, in order
-  bool backupModels = false;     // backup question answered yes (and enabled)
-  bool colourOffered = false;    // the colour box was made visible
-  int colourIndex = -1;          // chosen row of the colour box
-  std::string colourName;        // its text
+  // Backup question answered yes (and enabled): the game's model files and
+  // the textures about to be overwritten are saved first.
+  bool backupModels = false;
+  bool colourOffered = false;  // the colour box was made visible
+  int colourIndex = -1;        // chosen row of the colour box
+  std::string colourName;      // its text
   bool installSounds = false, backupSounds = false;
   bool installVehicles = false, backupVehicles = false;
 };
@@ -33,11 +38,35 @@ struct Failure {
   std::string destination;
   std::string source;
   unsigned code;  // Windows error code
+  // The source was not there (as opposed to a missing destination folder,
+  // which gives the same codes).
+  bool sourceMissing = false;
 };
 
-// Runs every step in order. A folder that cannot be created throws
-// sys::InOutError and stops the run there. Copies that fail are collected
+// A folder that could not be created stopped the run; the failures seen
+// before it travel along so that the player learns about them too.
+class Stopped : public sys::InOutError {
+ public:
+  Stopped(unsigned code, std::vector<Failure> before)
+      : sys::InOutError(code), failures(std::move(before)) {}
+  std::vector<Failure> failures;
+};
+
+// The game folder from the text the player typed: blanks around it dropped
+// and a backslash added unless it ends with \ or /, so that "C:\Games\Mafia"
+// means that folder and not "C:\Games\Mafiamodels" beside it. Empty stays
+// empty.
+std::string GameFolder(const std::string& typed);
+
+// Runs every step in order. A folder that cannot be created throws Stopped
+// (an sys::InOutError) and ends the run there. Copies that fail are collected
 // and returned; a game file whose backup failed is not overwritten.
+//
+// With the backup answer yes, the game's files in maps\ that the textures
+// are about to replace are saved too, under their own names (an inner folder
+// such as body\ is kept below install_backup\). Inner folders of texture
+// names are created one level at a time below maps\ and install_backup\; one
+// that cannot be created is listed as the failure of its file.
 //
 // Backups never replace a file already in install_backup, so the game's own
 // file from the first install is the one kept. A game file that does not

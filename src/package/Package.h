@@ -40,6 +40,13 @@ InfoFields ParseInfoLine(const std::string& line);
 // parts split at \ and /. The empty name is safe: it copies nothing.
 bool IsSafeName(const std::string& name);
 
+// The "mailto:" address to open for the author's e-mail from the info line,
+// or empty when the text does not look like an address: exactly one "@", no
+// blanks or control characters and none of ? & % " < >. Characters other
+// than letters, digits, "-._~" and "@" are percent-encoded (UTF-8), so that
+// nothing of the package's text can add a query for the mail program.
+std::string MailtoAddress(const std::string& email);
+
 // setup.ini lines 4 to 103 name textures; further lines are never used.
 constexpr std::size_t kMaxTextureNames = 100;
 constexpr std::size_t kFirstTextureLine = 4;  // counted from 1

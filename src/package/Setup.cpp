@@ -65,16 +65,20 @@ InfoFields ParseInfoLine(const std::string& line) {
 
 namespace {
 
-// CON, NUL, COM1 and the like name a device in every folder ("nul.tga"
-// too), so a copy to them would not write a file at all.
+// CON, NUL, COM1, COM¹ and the like name a device in every folder
+// ("nul.tga" too), so a copy to them would not write a file at all.
 bool IsDeviceName(std::string_view part) {
   std::string base = sys::AsciiLower(part.substr(0, part.find('.')));
   while (!base.empty() && base.back() == ' ') base.pop_back();
   static const char* const kDevices[] = {"con", "prn", "aux", "nul", "conin$", "conout$"};
   for (const char* device : kDevices)
     if (base == device) return true;
-  return base.size() == 4 && (base.compare(0, 3, "com") == 0 || base.compare(0, 3, "lpt") == 0) &&
-         base[3] >= '1' && base[3] <= '9';
+  if (base.size() < 4 || (base.compare(0, 3, "com") != 0 && base.compare(0, 3, "lpt") != 0))
+    return false;
+  const std::string_view number = std::string_view(base).substr(3);
+  // Windows takes the superscript digits of its code pages as port numbers too.
+  return (number.size() == 1 && number[0] >= '1' && number[0] <= '9') || number == "\xC2\xB9" ||
+         number == "\xC2\xB2" || number == "\xC2\xB3";
 }
 
 }  // namespace

@@ -25,6 +25,9 @@ std::string CharSubstr(std::string_view utf8, std::size_t first,
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 
+// `s` without blanks (spaces and tabs) at either end.
+std::string TrimBlanks(std::string_view s);
+
 // ASCII-only case folding, enough for the names the wizard compares.
 std::string AsciiLower(std::string_view s);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);

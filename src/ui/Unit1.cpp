@@ -115,6 +115,7 @@ std::function<void(Control&)> TForm1::Handler(const std::string& name) {
   } kHandlers[] = {
       {"RadioButtonClick", &TForm1::RadioButtonClick},
       {"ComboBox1Change", &TForm1::ComboBox1Change},
+      {"Edit1Change", &TForm1::Edit1Change},
       {"Button1Click", &TForm1::Button1Click},
       {"Button2Click", &TForm1::Button2Click},
       {"Button4Click", &TForm1::Button4Click},
@@ -150,7 +151,13 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormShow() {
-  LoadPackagePicture();
+  // A broken picture is reported, but the model variants are still offered.
+  try {
+    LoadPackagePicture();
+  } catch (...) {
+    ListModelVariants();
+    throw;
+  }
   ListModelVariants();
 }
 
@@ -178,7 +185,15 @@ static_assert(std::tuple_size<decltype(WizardState::TextureNames)>::value ==
 void TForm1::LocatePackage() { st.PackageDir = package::LocatePackage(fs.ExecutablePath()); }
 
 void TForm1::ReadSetupFile() {
-  const package::SetupFile setup = package::ReadSetupFile(fs, st.PackageDir);
+  package::SetupFile setup;
+  try {
+    setup = package::ReadSetupFile(fs, st.PackageDir);
+  } catch (const sys::Error&) {
+    // A file that is there but cannot be read is as unusable as a missing
+    // one; the error box says why.
+    TabbedNotebook1.SelectPage("Fehler");
+    throw;
+  }
   if (!setup.exists) {
     TabbedNotebook1.SelectPage("Fehler");
     return;
@@ -215,9 +230,19 @@ void TForm1::ReadSetupFile() {
   std::copy(textures.begin(), textures.end(), st.TextureNames.begin());
 }
 
+// Variant files whose names the package reader would refuse in setup.ini
+// (device names such as COM1) are not offered: copying one would read a
+// device.
+static std::vector<std::string> OfferableNames(std::vector<std::string> names) {
+  names.erase(std::remove_if(names.begin(), names.end(),
+                             [](const std::string& n) { return !package::IsSafeName(n); }),
+              names.end());
+  return names;
+}
+
 void TForm1::ListColourVariants() {
   if (!fs.IsFolder(st.PackageDir + "color")) return;
-  FileListBox1.SetItems(fs.ListFiles(st.PackageDir + "color\\"));
+  FileListBox1.SetItems(OfferableNames(fs.ListFiles(st.PackageDir + "color\\")));
   st.ColourCount = static_cast<int>(FileListBox1.items().size());
   if (st.ColourCount == 0) return;
   Label24.SetVisible(true);
@@ -234,7 +259,7 @@ void TForm1::LoadPackagePicture() {
 
 void TForm1::ListModelVariants() {
   if (!fs.IsFolder(st.PackageDir + "cars")) return;
-  FileListBox2.SetItems(fs.ListFiles(st.PackageDir + "cars\\"));
+  FileListBox2.SetItems(OfferableNames(fs.ListFiles(st.PackageDir + "cars\\")));
   if (FileListBox2.items().empty()) return;
   ComboBox& variants = wizard.Form3->ComboBox1;
   variants.AddItem("Standard");
@@ -334,12 +359,28 @@ void TForm1::RadioButtonClick(Control&) {
 // ---------------------------------------------------------------- catalogue
 
 void TForm1::ComboBox1Change(Control&) {
-  catalogue::ApplyCatalogueRow(st, ComboBox1.itemIndex());
-  const bool exists = catalogue::TargetModelExists(st, fs, Edit1.text());
+  int row = ComboBox1.itemIndex();
+  // Typed text chooses the row it names, as picking it would; any other
+  // text chooses no car rather than leaving the last one in place unseen.
+  if (row < 0) row = catalogue::RowOfText(ComboBox1.items(), ComboBox1.text());
+  if (row >= 0)
+    catalogue::ApplyCatalogueRow(st, row);
+  else
+    catalogue::ClearTargets(st);
+  DecideBackupQuestion(false);
+}
+
+void TForm1::Edit1Change(Control&) { DecideBackupQuestion(true); }
+
+void TForm1::DecideBackupQuestion(bool keepAnswer) {
+  const std::string game = GamePath();
+  const bool exists = !game.empty() && catalogue::TargetModelExists(st, fs, game);
   RadioButton4.SetEnabled(exists);
   RadioButton5.SetEnabled(exists);
-  RadioButton5.SetChecked(true);
+  if (!exists || !keepAnswer) RadioButton5.SetChecked(true);
 }
+
+std::string TForm1::GamePath() const { return install::GameFolder(Edit1.text()); }
 
 // ---------------------------------------------------------------- page flow
 
@@ -373,19 +414,22 @@ void TForm1::Button5Click(Control&) {
 void TForm1::Button7Click(Control&) { TabbedNotebook1.SelectPage("Einleitung"); }
 
 void TForm1::Button8Click(Control&) {
-  const std::string game = Edit1.text();
+  const std::string game = GamePath();
   if (st.AdvancedOffered != 0) {
     TabbedNotebook1.SelectPage("Advanced");
+    // Decided afresh each time, for the car and path chosen now; a box that
+    // has nothing to save is not ticked.
+    bool sounds = false;
     for (const std::string* sound : {&st.TargetSoundOn, &st.TargetSoundOff, &st.TargetSound0,
                                      &st.TargetSound1, &st.TargetHorn})
-      if (fs.IsFile(game + "sounds\\" + *sound)) {
-        CheckBox2.SetEnabled(true);
-        Label29.SetEnabled(true);
-      }
-    if (fs.IsFile(game + "tables\\vehicles.bin")) {
-      CheckBox4.SetEnabled(true);
-      Label30.SetEnabled(true);
-    }
+      if (!game.empty() && !sound->empty() && fs.IsFile(game + "sounds\\" + *sound)) sounds = true;
+    const bool vehicles = !game.empty() && fs.IsFile(game + "tables\\vehicles.bin");
+    CheckBox2.SetEnabled(sounds);
+    Label29.SetEnabled(sounds);
+    if (!sounds) CheckBox2.SetChecked(false);
+    CheckBox4.SetEnabled(vehicles);
+    Label30.SetEnabled(vehicles);
+    if (!vehicles) CheckBox4.SetChecked(false);
     return;
   }
   if (st.TargetModel1.empty() || st.TargetModel2.empty() || st.TargetModel3.empty() ||
@@ -412,20 +456,35 @@ void TForm1::Button17Click(Control&) { TabbedNotebook1.SelectPage("Waehlen"); }
 
 void TForm1::Button18Click(Control&) {
   st.AdvancedOffered = 0;
-  Button8.Click();
+  // Whatever stops the way to "Fertig", the next finish on "Waehlen" must
+  // lead through "Advanced" again, so that its backups are offered for the
+  // car and path chosen then.
+  try {
+    Button8.Click();
+  } catch (...) {
+    st.AdvancedOffered = 1;
+    throw;
+  }
+  if (TabbedNotebook1.ActivePageCaption() != "Fertig") st.AdvancedOffered = 1;
 }
 
 void TForm1::Label6Click(Control&) {
   if (fs.IsFolder(st.PackageDir + "cars") && !FileListBox2.items().empty()) wizard.Form3->Show();
 }
 
-void TForm1::Label21Click(Control&) { app().backend().OpenWithShell("mailto:" + st.InfoLine); }
+// The address comes from the package and the wizard runs with raised rights:
+// only something that looks like an address reaches the mail program, and
+// never with a query of the package's own.
+void TForm1::Label21Click(Control&) {
+  const std::string address = package::MailtoAddress(st.InfoLine);
+  if (!address.empty()) app().backend().OpenWithShell(address);
+}
 
 // ---------------------------------------------------------------- install
 
 void TForm1::InstallFiles() {
   install::InstallRequest request;
-  request.gamePath = Edit1.text();
+  request.gamePath = GamePath();
   request.packageDir = st.PackageDir;
   request.modelSource = st.ModelSource;
   request.extraModelSource = st.ExtraModelSource;
@@ -446,20 +505,29 @@ void TForm1::InstallFiles() {
   request.installVehicles = CheckBox3.checked();
   request.backupVehicles = CheckBox4.checked();
 
-  const std::vector<install::Failure> failures = install::InstallFiles(request, fs);
-  if (failures.empty()) return;
-
+  std::vector<install::Failure> failures;
+  try {
+    failures = install::InstallFiles(request, fs);
+  } catch (const install::Stopped& stopped) {
+    if (stopped.failures.empty()) throw;
+    // The folder that stopped the run comes last, after what failed before it.
+    throw sys::Error(FailureList(stopped.failures) + "\n\n" + stopped.what());
+  }
   // Files that were meant to be installed and were not: say which and why
   // rather than report success.
+  if (!failures.empty()) throw sys::Error(FailureList(failures));
+}
+
+std::string TForm1::FailureList(const std::vector<install::Failure>& failures) const {
   const i18n::Language language = i18n::LanguageFromName(st.LanguageName);
   constexpr std::size_t kShown = 15;
   std::string message = Text(i18n::TextInstallFailed);
   for (std::size_t i = 0; i < failures.size() && i < kShown; ++i)
     message += "\n" + failures[i].destination + " (" +
-               i18n::FailureReason(language, failures[i].code) + ")";
+               i18n::FailureReason(language, failures[i].code, failures[i].sourceMissing) + ")";
   if (failures.size() > kShown)
     message += "\n… (+" + std::to_string(failures.size() - kShown) + ")";
-  throw sys::Error(message);
+  return message;
 }
 
 // ---------------------------------------------------------------- start

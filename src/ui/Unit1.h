@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "install/Install.h"
 #include "ui/Wizard.h"
 #include "widgets/Application.h"
 #include "widgets/Widgets.h"
@@ -17,6 +18,7 @@ class TForm1 : public widgets::Form {
 
   void RadioButtonClick(widgets::Control& sender);
   void ComboBox1Change(widgets::Control& sender);
+  void Edit1Change(widgets::Control& sender);
   void Button1Click(widgets::Control& sender);
   void Button2Click(widgets::Control& sender);
   void Button4Click(widgets::Control& sender);
@@ -41,6 +43,12 @@ class TForm1 : public widgets::Form {
   void ListModelVariants();
   void ReadReadme();
   bool DetectOptionalContent();
+
+  // The game folder from the path box: trimmed, with its closing backslash.
+  std::string GamePath() const;
+  // Whether the backup question can be answered for the car and path now
+  // chosen. With `keepAnswer` a "ja" that stays possible stays chosen.
+  void DecideBackupQuestion(bool keepAnswer);
 
   widgets::Image& Image2;
   widgets::Notebook& TabbedNotebook1;
@@ -123,6 +131,8 @@ class TForm1 : public widgets::Form {
 
  private:
   void InstallFiles();
+  // The heading and one line per file that could not be installed.
+  std::string FailureList(const std::vector<install::Failure>& failures) const;
   // The text of slot `slot` in the current language.
   const std::string& Text(i18n::Slot slot) const { return st.Text[slot]; }
 

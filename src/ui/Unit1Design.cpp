@@ -43,7 +43,7 @@ const Design kForm1Design[] = {
     {"Label8", Kind::Label, "Waehlen", 8, 16, 189, 24, "Quorrel", kHeading, -1, nullptr, nullptr},
     {"Label9", Kind::Label, "Waehlen", 8, 64, 316, 13, "Bitte geben Sie den Pfad des Mafia-Installations-Verzeichnisses an:", 0, -1, nullptr, nullptr},
     {"Label17", Kind::Label, "Waehlen", 8, 80, 213, 13, "(Pfad bitte mit einem Backslash abschließen!)", 0, -1, nullptr, nullptr},
-    {"Edit1", Kind::Edit, "Waehlen", 8, 96, 249, 21, "C:\\Program Files\\Mafia\\", 0, 3, nullptr, nullptr},
+    {"Edit1", Kind::Edit, "Waehlen", 8, 96, 249, 21, "C:\\Program Files\\Mafia\\", 0, 3, nullptr, "Edit1Change"},
     {"Button16", Kind::Button, "Waehlen", 264, 96, 65, 21, "durchsuchen", 0, 7, "Button16Click", nullptr},
     {"Label10", Kind::Label, "Waehlen", 8, 136, 193, 13, "Bitte wählen Sie das zu ersetzende Auto:", 0, -1, nullptr, nullptr},
     {"ComboBox1", Kind::ComboBox, "Waehlen", 8, 152, 321, 21, "Auswahl", 0, 4, nullptr, "ComboBox1Change"},

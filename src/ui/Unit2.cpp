@@ -45,6 +45,9 @@ void TForm2::DirectoryListBox1Change(Control&) {
 }
 
 void TForm2::Button1Click(Control&) {
-  wizard.Form1->Edit1.SetText(Edit1.text() + "\\");
+  TForm1& main = *wizard.Form1;
+  main.Edit1.SetText(Edit1.text() + "\\");
+  // A new game folder may hold the chosen car's files, or no longer hold them.
+  main.Edit1Change(main.Edit1);
   Close();
 }

@@ -123,4 +123,13 @@ INSTANTIATE_TEST_SUITE_P(
                     ReasonCase{i18n::kCesky, 1392, "chyba 1392"},
                     ReasonCase{i18n::kFrancais, 4294967295u, "erreur 4294967295"}));
 
+TEST(FailureReasons, MissingDestinationFolderIsNotBlamedOnTheSource) {
+  for (unsigned code : {2u, 3u}) {
+    EXPECT_EQ(i18n::FailureReason(i18n::kDeutsch, code, false), "Zielordner fehlt");
+    EXPECT_EQ(i18n::FailureReason(i18n::kEnglish, code, false), "destination folder missing");
+    EXPECT_EQ(i18n::FailureReason(i18n::kEnglish, code, true), "source file missing");
+  }
+  EXPECT_EQ(i18n::FailureReason(i18n::kEnglish, 5, false), "access denied");
+}
+
 }  // namespace

@@ -115,10 +115,12 @@ class FakeFileSystem : public sys::FileSystem {
     bool readOnly;
   };
 
-  // Lookup key: lower case, without closing backslashes ("C:\Mafia\" names
-  // the folder C:\Mafia).
+  // Lookup key: lower case, "/" read as "\", without closing backslashes
+  // ("C:\Mafia\" names the folder C:\Mafia).
   static std::string Key(const std::string& path) {
     std::string key = sys::AsciiLower(path);
+    for (char& c : key)
+      if (c == '/') c = '\\';
     while (!key.empty() && key.back() == '\\') key.pop_back();
     return key;
   }

@@ -117,7 +117,8 @@ Log FullGameLog() {
   return Join({{"mkdir " + G + "install_backup",
                 Keep(G + "models\\car1.4ds", G + "install_backup\\car1.4ds"),
                 Keep(G + "models\\car1_lod.4ds", G + "install_backup\\car1_lod.4ds"),
-                Keep(G + "models\\car1_wreck.4ds", G + "install_backup\\car1_wreck.4ds")},
+                Keep(G + "models\\car1_wreck.4ds", G + "install_backup\\car1_wreck.4ds"),
+                Keep(G + "maps\\body.bmp", G + "install_backup\\body.bmp")},
                InstallCopies(),
                {Keep(G + "sounds\\car_on.wav", G + "install_backup\\car_on.wav"),
                 Keep(G + "sounds\\horn_x.wav", G + "install_backup\\horn_x.wav")},
@@ -163,6 +164,8 @@ TEST(InstallFullRun, CopiesInStepOrder) {
       EXPECT_EQ(fs.Content(G + "install_backup\\car1.4ds"), "game car1");
       EXPECT_EQ(fs.Content(G + "install_backup\\car1_lod.4ds"), "game car1_lod");
       EXPECT_EQ(fs.Content(G + "install_backup\\car1_wreck.4ds"), "game car1_wreck");
+      EXPECT_EQ(fs.Content(G + "install_backup\\body.bmp"), "game body");
+      EXPECT_FALSE(fs.Content(G + "install_backup\\glass.bmp"));  // the game had none
       EXPECT_EQ(fs.Content(G + "install_backup\\car_on.wav"), "game on");
       EXPECT_EQ(fs.Content(G + "install_backup\\vehicles.bin"), "game vehicles");
     }
@@ -421,6 +424,8 @@ TEST(InstallFailures, NoOverwriteAfterFailedBackup) {
       {"models\\car1_lod.4ds", "car1_lod.4ds", "models\\car.4ds"},
       {"sounds\\horn_x.wav", "horn_x.wav", "sounds\\horn.wav"},
       {"tables\\vehicles.bin", "vehicles.bin", "tables\\vehicles.bin"},
+      // The texture and then the colour variant were meant to land on it.
+      {"maps\\body.bmp", "body.bmp", "color\\red.bmp"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.gameFile);
@@ -439,9 +444,11 @@ TEST(InstallFailures, NoOverwriteAfterFailedBackup) {
     EXPECT_EQ(fs.Content(game), before);
     EXPECT_EQ(fs.Content(G + "models\\car1.4ds"), "pkg model");
     EXPECT_EQ(fs.Content(G + "install_backup\\car1.4ds"), "game car1");
-    const bool copied =
-        std::find(fs.log().begin(), fs.log().end(), Copy(P + c.source, game)) != fs.log().end();
-    EXPECT_FALSE(copied);
+    for (const std::string& line : fs.log()) {
+      const bool copiesOntoIt = line.rfind("copy ", 0) == 0 && line.size() >= game.size() &&
+                                line.compare(line.size() - game.size(), game.size(), game) == 0;
+      EXPECT_FALSE(copiesOntoIt) << line;
+    }
   }
 }
 
@@ -483,6 +490,128 @@ TEST(InstallBackups, MissingGameModelIsNoFailure) {
   EXPECT_EQ(game.Content(G + "models\\car1_lod.4ds"), "pkg model");
   // Without an extra model the game's third model stays, its backup made.
   EXPECT_EQ(game.Content(G + "models\\car1_wreck.4ds"), "game car1_wreck");
+}
+
+// The game path as typed becomes the game folder with its closing separator.
+TEST(InstallPaths, GameFolderFromTypedText) {
+  const struct {
+    const char* typed;
+    const char* folder;
+  } cases[] = {
+      {"C:\\Games\\Mafia", "C:\\Games\\Mafia\\"},
+      {"C:\\Games\\Mafia\\", "C:\\Games\\Mafia\\"},
+      {"  C:\\Games\\Mafia\t ", "C:\\Games\\Mafia\\"},
+      {"C:/Games/Mafia/", "C:/Games/Mafia/"},
+      {"D:", "D:\\"},
+      {"C:\\My Games\\Mafia 1", "C:\\My Games\\Mafia 1\\"},
+      {"", ""},
+      {"   ", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(install::GameFolder(c.typed), c.folder) << c.typed;
+}
+
+// With the backup answer yes, game textures about to be overwritten are saved
+// under their own names first, with the rules of the model backups.
+TEST(InstallBackups, GameTexturesAreSavedBeforeTheyAreOverwritten) {
+  FakeFileSystem fs;
+  AddPackage(fs);
+  fs.AddFolder(G);
+  AddFullGame(fs);
+  fs.AddFile(G + "install_backup\\glass.bmp", "first saved glass");
+  fs.AddFile(G + "maps\\glass.bmp", "game glass, already replaced once");
+  InstallRequest r = FullRequest();
+  r.installSounds = r.backupSounds = r.installVehicles = r.backupVehicles = false;
+
+  EXPECT_TRUE(InstallFiles(r, fs).empty());
+  EXPECT_EQ(fs.Content(G + "install_backup\\body.bmp"), "game body");
+  EXPECT_EQ(fs.Content(G + "install_backup\\glass.bmp"), "first saved glass");
+  EXPECT_EQ(fs.Content(G + "maps\\body.bmp"), "pkg red");
+  EXPECT_EQ(fs.Content(G + "maps\\glass.bmp"), "pkg glass");
+
+  // With the answer no nothing of maps\ is saved.
+  FakeFileSystem fresh;
+  AddPackage(fresh);
+  fresh.AddFolder(G);
+  AddFullGame(fresh);
+  r.backupModels = false;
+  EXPECT_TRUE(InstallFiles(r, fresh).empty());
+  EXPECT_FALSE(fresh.Content(G + "install_backup\\body.bmp"));
+}
+
+// Texture names with an inner folder: the folders are made one level at a
+// time below maps\ and install_backup\; one that cannot be made is the
+// failure of that file alone, never blamed on the package.
+TEST(InstallTextures, InnerFoldersAreCreated) {
+  FakeFileSystem fs;
+  AddPackage(fs);
+  fs.AddFile(P + "maps\\body\\door\\left.bmp", "pkg left");
+  fs.AddFile(P + "maps\\trim/chrome.bmp", "pkg chrome");
+  fs.AddFile(P + "maps\\hood\\hood.bmp", "pkg hood");
+  fs.AddFolder(G);
+  AddFullGame(fs);
+  fs.AddFile(G + "maps\\body\\door\\left.bmp", "game left");
+  fs.AddFile(G + "maps\\hood", "a file in the way");
+  InstallRequest r = FullRequest();
+  r.installSounds = r.backupSounds = r.installVehicles = r.backupVehicles = false;
+  r.colourOffered = false;
+  r.textureNames = {"body\\door\\left.bmp", "trim/chrome.bmp", "hood\\hood.bmp"};
+
+  const std::vector<Failure> failures = InstallFiles(r, fs);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].destination, G + "maps\\hood\\hood.bmp");
+  EXPECT_EQ(failures[0].code, sys::kErrorAlreadyExists);
+  EXPECT_FALSE(failures[0].sourceMissing);
+  EXPECT_EQ(fs.Content(G + "maps\\body\\door\\left.bmp"), "pkg left");
+  EXPECT_EQ(fs.Content(G + "install_backup\\body\\door\\left.bmp"), "game left");
+  EXPECT_EQ(fs.Content(G + "maps\\trim\\chrome.bmp"), "pkg chrome");
+  EXPECT_EQ(fs.Content(G + "maps\\hood"), "a file in the way");
+  const Log& log = fs.log();
+  const auto at = [&](const std::string& line) {
+    return std::find(log.begin(), log.end(), line) - log.begin();
+  };
+  EXPECT_LT(at("mkdir " + G + "install_backup\\body"),
+            at("mkdir " + G + "install_backup\\body\\door"));
+  EXPECT_LT(at("mkdir " + G + "install_backup\\body\\door"),
+            at(Keep(G + "maps\\body\\door\\left.bmp", G + "install_backup\\body\\door\\left.bmp")));
+  EXPECT_LT(at("mkdir " + G + "maps\\trim"),
+            at(Copy(P + "maps\\trim/chrome.bmp", G + "maps\\trim/chrome.bmp")));
+  EXPECT_LT(at(Copy(P + "maps\\trim/chrome.bmp", G + "maps\\trim/chrome.bmp")),
+            static_cast<std::ptrdiff_t>(log.size()));
+}
+
+// A missing source and a missing destination folder give the same codes;
+// only the first is the package's fault.
+TEST(InstallFailures, MissingSourceIsToldApartFromAMissingFolder) {
+  FakeFileSystem fs;
+  AddPackage(fs);
+  fs.AddFolder(G);
+  InstallRequest r = FullRequest();
+  r.backupModels = r.installSounds = r.backupSounds = r.installVehicles = r.backupVehicles = false;
+  r.textureNames = {"tyre.bmp"};
+  r.colourOffered = false;
+  const std::vector<Failure> failures = InstallFiles(r, fs);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_TRUE(failures[0].sourceMissing);
+}
+
+// A folder that stops the run carries the failures seen before it.
+TEST(InstallFolderError, StoppedRunKeepsEarlierFailures) {
+  FakeFileSystem fs;
+  AddPackage(fs);
+  fs.AddFolder(G);
+  fs.AddFile(G + "sounds", "in the way");
+  InstallRequest r = FullRequest();
+  r.textureNames.push_back("tyre.bmp");
+  try {
+    InstallFiles(r, fs);
+    ADD_FAILURE() << "no error";
+  } catch (const install::Stopped& stopped) {
+    EXPECT_EQ(stopped.code(), sys::kErrorAlreadyExists);
+    EXPECT_STREQ(stopped.what(), "I/O-Fehler 183");
+    const std::vector<Failure> expected = {
+        {G + "maps\\tyre.bmp", P + "maps\\tyre.bmp", sys::kErrorFileNotFound}};
+    EXPECT_EQ(stopped.failures, expected);
+  }
 }
 
 }  // namespace

@@ -146,6 +146,12 @@ TEST(IsSafeName, RejectsNamesLeavingTheirFolder) {
       {"NUL", false},
       {"nul.tga", false},
       {"sub\\COM1.tga", false},
+      {"COM\xC2\xB9.tga", false},  // superscript one
+      {"lpt\xC2\xB2", false},
+      {"Com\xC2\xB3.wav", false},
+      {"com\xC2\xB9\xC2\xB9.tga", true},
+      {"com\xC2\xBC.tga", true},  // a quarter is no port
+      {"lpt0.tga", true},
       {"Lpt9 .tga", false},
       {"conout$", false},
   };
@@ -269,4 +275,30 @@ TEST(DetectOptionalContent, SoundsNeedOneOfTheFiveWavsVehiclesTheBin) {
     EXPECT_EQ(content.sounds, c.sounds);
     EXPECT_EQ(content.vehicles, c.vehicles);
   }
+}
+
+// Only a plain address reaches the mail program, percent-encoded.
+TEST(MailtoAddress, OnlyPlainAddressesAreOpened) {
+  const struct {
+    const char* email;
+    const char* address;  // "" for nothing opened
+  } cases[] = {
+      {"maker@example.invalid", "mailto:maker@example.invalid"},
+      {"first.last-1_x~y@mail.example", "mailto:first.last-1_x~y@mail.example"},
+      {"o'neil+cars@example.invalid", "mailto:o%27neil%2Bcars@example.invalid"},
+      {"pav\xC4\x9Bl@example.cz", "mailto:pav%C4%9Bl@example.cz"},
+      {"maker@example.invalid?subject=x", ""},
+      {"maker@example.invalid&body=x", ""},
+      {"a@b@c", ""},
+      {"no-at-sign", ""},
+      {"", ""},
+      {"maker @example.invalid", ""},
+      {"maker@example.invalid\t", ""},
+      {"maker\xC2\xA0@example.invalid", ""},  // no-break space
+      {"maker\xC2\x85@example.invalid", ""},  // a control character beyond ASCII
+      {"\"maker\"@example.invalid", ""},
+      {"<maker@example.invalid>", ""},
+      {"maker%40x@example.invalid", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(package::MailtoAddress(c.email), c.address) << c.email;
 }

@@ -76,13 +76,17 @@ TEST_F(WizardTest, AdvancedIsShownEvenWithoutChoicesAndReportsThemOnFinish) {
   EXPECT_EQ(backend.shown[0].text, "Es sind noch nicht alle Informationen vollständig!");
   EXPECT_EQ(Page(), "Advanced");
 
-  // Back on "Waehlen" the finish button now installs at once, although it
-  // still reads "weiter", until "Waehlen" is entered from "Einleitung" again.
+  // Back on "Waehlen", the finish button leads through "Advanced" again, where
+  // the backups are offered for the car and path chosen now.
   F1().Button17.UserClick();
   F1().Edit1.UserType(GamePath());
   F1().ComboBox1.UserSelect(1);
   EXPECT_EQ(F1().Button8.text(), "weiter");
   F1().Button8.UserClick();
+  EXPECT_EQ(Page(), "Advanced");
+  EXPECT_TRUE(F1().CheckBox2.enabled());
+  EXPECT_TRUE(F1().CheckBox4.enabled());
+  F1().Button18.UserClick();
   EXPECT_EQ(Page(), "Fertig");
 }
 
@@ -152,14 +156,16 @@ TEST_F(WizardTest, AMissingGameFolderIsCreatedOnlyOnYes) {
   EXPECT_FALSE(fs::exists(root / "new"));
   EXPECT_EQ(Page(), "Waehlen");
 
-  // Without the closing backslash the folders land beside the game folder.
-  F1().Edit1.UserType(Win(root / "new"));
+  // Without the closing backslash the folders still land inside the new one.
+  F1().Edit1.UserType(" " + Win(root / "new") + " ");
   backend.answers = {Answer::Yes};
   F1().Button8.UserClick();
   EXPECT_EQ(Page(), "Fertig");
   EXPECT_TRUE(fs::is_directory(root / "new"));
-  EXPECT_EQ(ReadFile(root / "newmodels" / kRow1Model1), "pkg road");
-  EXPECT_EQ(ReadFile(root / "newmaps/body.tga"), "pkg body");
+  EXPECT_EQ(ReadFile(root / "new/models" / kRow1Model1), "pkg road");
+  EXPECT_EQ(ReadFile(root / "new/maps/body.tga"), "pkg body");
+  EXPECT_FALSE(fs::exists(root / "newmodels"));
+  EXPECT_FALSE(fs::exists(root / "newmaps"));
 }
 
 TEST_F(WizardTest, FolderCreationErrorsStopTheRun) {
@@ -269,10 +275,16 @@ TEST_F(WizardTest, CarChoiceSetsTargetsAndTheBackupQuestion) {
   EXPECT_TRUE(F1().RadioButton5.checked());
   F1().RadioButton4.UserClick();
 
-  F1().ComboBox1.UserType("Bolt");  // no row: names stay, the answer goes back to no
-  EXPECT_EQ(St().TargetModel1, kRow1Model1);
+  F1().ComboBox1.UserType("Bolt");  // names no row: no car is chosen
+  EXPECT_EQ(St().TargetModel1, "");
+  EXPECT_EQ(St().TargetHorn, "");
   EXPECT_TRUE(F1().RadioButton5.checked());
+  EXPECT_FALSE(F1().RadioButton4.enabled());
+
+  F1().ComboBox1.UserType(" bolt ace coupe (BLAU)");  // row 1's text, as picking it
+  EXPECT_EQ(St().TargetModel1, kRow1Model1);
   EXPECT_TRUE(F1().RadioButton4.enabled());
+  EXPECT_TRUE(F1().RadioButton5.checked());
 
   F1().ComboBox1.UserSelect(0);  // a header row empties everything
   EXPECT_EQ(St().TargetModel1, "");
@@ -280,9 +292,9 @@ TEST_F(WizardTest, CarChoiceSetsTargetsAndTheBackupQuestion) {
   EXPECT_FALSE(F1().RadioButton4.enabled());
   EXPECT_FALSE(F1().RadioButton5.enabled());
 
-  F1().Edit1.UserType(Win(game));  // no closing backslash: ...gamemodels\...
+  F1().Edit1.UserType(Win(game));  // no closing backslash: the same folder
   F1().ComboBox1.UserSelect(1);
-  EXPECT_FALSE(F1().RadioButton4.enabled());
+  EXPECT_TRUE(F1().RadioButton4.enabled());
 }
 
 TEST_F(WizardTest, LanguageSwitchKeepsTheCarAndRewritesTheTexts) {

@@ -91,7 +91,7 @@ TEST_F(WizardTest, SetupFileShapesDecideThePage) {
   }
 }
 
-TEST_F(WizardTest, UnreadableSetupIniShowsTheErrorAndSkipsTheRestOfStartUp) {
+TEST_F(WizardTest, UnreadableSetupIniShowsTheErrorAndOpensOnFehler) {
   FullPackage();
   Start([&](TestFileSystem& f) { f.unreadable.insert(Win(pkg) + "\\setup.ini"); });
 
@@ -99,18 +99,20 @@ TEST_F(WizardTest, UnreadableSetupIniShowsTheErrorAndSkipsTheRestOfStartUp) {
   EXPECT_EQ(backend.shown[0].kind, BoxKind::Error);
   EXPECT_EQ(backend.shown[0].caption, "quorrel");
   EXPECT_EQ(backend.shown[0].text, "Datei " + Win(pkg) + "\\setup.ini kann nicht geöffnet werden.");
-  EXPECT_EQ(Page(), "Sprache");
+  EXPECT_EQ(Page(), "Fehler");  // as unusable as a missing one
+  EXPECT_TRUE(St().ModelSource.empty());
   EXPECT_FALSE(F1().ComboBox2.visible());                  // colour variants were not listed
   EXPECT_EQ(wizard->Form3->ComboBox1.items().size(), 3u);  // FormShow still ran
 }
 
-TEST_F(WizardTest, ABrokenPictureShowsTheBitmapErrorAndSkipsTheVariants) {
+TEST_F(WizardTest, ABrokenPictureShowsTheBitmapErrorAndStillListsTheVariants) {
   FullPackage();
   WriteFile(pkg / "setup.bmp", "not a bitmap at all");
   Start();
   ASSERT_EQ(backend.shown.size(), 1u);
   EXPECT_EQ(backend.shown[0].text, "Bitmap ist ungültig.");
-  EXPECT_TRUE(wizard->Form3->ComboBox1.items().empty());
+  EXPECT_EQ(wizard->Form3->ComboBox1.items(),
+            (std::vector<std::string>{"Standard", "variant1.4ds", "variant2.4ds"}));
   EXPECT_EQ(F1().Image2.picture(), nullptr);
 }
 

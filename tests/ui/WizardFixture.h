@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -54,7 +55,9 @@ class TestFileSystem : public sys::FileSystem {
  private:
   static sys::FileSystem& real() { return sys::SystemFileSystem(); }
   std::string Map(const std::string& p) const {
-    if (sys::EqualsIgnoreCase(p.substr(0, root_.size()), root_)) return p;
+    std::string head = p.substr(0, root_.size());
+    std::replace(head.begin(), head.end(), '/', '\\');
+    if (sys::EqualsIgnoreCase(head, root_)) return p;
     if (p.size() >= 2 && (p[0] == 'C' || p[0] == 'c') && p[1] == ':') return driveC_ + p.substr(2);
     return p;
   }
