@@ -310,10 +310,10 @@ void Run(const Args& args) {
     HWND control = FindByClass(TopLevel(args[1]), args[2], Number(args[3]));
     HWND edit = control;
     if (_wcsicmp(ClassOf(control).c_str(), L"ComboBox") == 0) {
-      COMBOBOXINFO info{};
-      info.cbSize = sizeof info;
-      if (!GetComboBoxInfo(control, &info) || !info.hwndItem) Fail(L"the combo box has no edit");
-      edit = info.hwndItem;
+      // The edit field is the combo box's child; asking the box for it
+      // (GetComboBoxInfo) does not cross process borders under Wine.
+      edit = FindWindowExW(control, nullptr, L"Edit", nullptr);
+      if (!edit) Fail(L"the combo box has no edit");
     }
     if (!IsWindowEnabled(control)) Fail(L"the control is disabled: " + Describe(control));
     // Select everything, then type over it key by key: the program sees the

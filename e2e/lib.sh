@@ -71,13 +71,19 @@ e2e_package() {  # folder
   cp "$exe" "$1/quorrel.exe"
 }
 
-# Starts the package's exe from another working folder. The launcher owns the
-# process and reports its exit code in its log when it ends.
-e2e_start() {  # package-folder working-folder
+# Starts the package's exe from another working folder, without waiting for
+# its window (a start-up error box comes before it).
+e2e_launch() {  # package-folder working-folder
   mkdir -p "$2"
   launcher_log="$tmp/launcher-$(date +%s%N).log"
   drive start "$1/quorrel.exe" "$2" -- wait-exit 240000 >"$launcher_log" 2>&1 &
   launcher_pid=$!
+}
+
+# Starts it and waits for the main window. The launcher owns the
+# process and reports its exit code in its log when it ends.
+e2e_start() {  # package-folder working-folder
+  e2e_launch "$@"
   if drive wait-window "$CAPTION" 60000 >/dev/null; then
     ok "the main window shows"
   else

@@ -8,6 +8,11 @@
 # errors:  the question and error boxes on the way: no to the exit question,
 #          a game folder that cannot be created, then a new one that can; and
 #          the box for missing choices in a package without sounds or tables.
+# paths:   ordinary ways a player takes: a game path without its closing
+#          backslash, a car typed into the car box, the path typed after the
+#          car, "Advanced" again after a finish that did not get through,
+#          backups of the game's textures, read-only package files, a texture
+#          in an inner folder, a broken picture, an oversized setup.ini.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -219,10 +224,13 @@ run_errors() {
   must close "Search Folder"
   must wait-gone "Search Folder" 10000
   must type "$CAPTION" Edit 0 "$(winpath "$newgame")\\"
-  # "Advanced" has been left by its finish: the next press installs at once,
-  # although the button still reads "next".
+  # The finish on "Advanced" did not get through, so the way on leads there
+  # again rather than installing at once.
   expect_text "$CAPTION" next
   must click "$CAPTION" next
+  expect_text "$CAPTION" "integrate sounds"
+  expect_state "$CAPTION" "integrate sounds" "enabled checked"
+  must click "$CAPTION" finish
   expect_box Warnung "$create_question" Ja
   expect_text "$CAPTION" "$done_text"
   # "integrate sounds", ticked before the failure, still applies; the rest
@@ -271,11 +279,144 @@ run_errors() {
   e2e_end 0
 }
 
+# Owner write bit of a file: Wine gives a file with the read-only attribute
+# none, and root can write anything, so the bits are what tells.
+writable() { (($(stat -c '%#a' "$1") & 0200)); }
+
+# --- Ordinary ways a player takes through the window.
+run_paths() {
+  local pkg=$tmp/package game=$tmp/game original=$tmp/original
+  local first_texture
+  e2e_package "$pkg"
+  first_texture=$(setup_line "$pkg" 4)
+  bash "$root/scripts/make-demo-game.sh" "$game" >/dev/null
+  # A repaint: the game already has the first texture.
+  printf 'ORIGINAL GAME TEXTURE\r\n' >"$game/maps/$first_texture"
+  cp -r "$game" "$original"
+
+  e2e_start "$pkg" "$tmp/elsewhere"
+  must click "$CAPTION" english
+  must click "$CAPTION" next
+  must click "$CAPTION" next
+
+  # The car first, with no path: nothing to back up yet.
+  must type "$CAPTION" Edit 0 ""
+  must select "$CAPTION" 0 "$row"
+  expect_state "$CAPTION" yes disabled
+  # The path afterwards, without its closing backslash: the game folder is
+  # found and the backup can be answered.
+  must type "$CAPTION" Edit 0 "$(winpath "$game")"
+  expect_state "$CAPTION" yes enabled
+
+  # A text that names no car chooses none: "Advanced" shows, finishing there
+  # tells what is missing and installs nothing.
+  must type "$CAPTION" ComboBox 0 "no such car"
+  expect_state "$CAPTION" yes disabled
+  must click "$CAPTION" next
+  expect_text "$CAPTION" "integrate sounds"
+  expect_state "$CAPTION" "backup real sounds" disabled
+  must click "$CAPTION" "integrate sounds"
+  must click "$CAPTION" finish
+  expect_box "$TITLE" "$missing_info" OK
+  same_file "$game/sounds/${sounds[4]}" "$original/sounds/${sounds[4]}" "the game's horn untouched"
+
+  # The car typed as it reads in the list, in other letter case.
+  must click "$CAPTION" back
+  must type "$CAPTION" ComboBox 0 "  bolt ace coupe (BLUE)"
+  expect_state "$CAPTION" yes enabled
+  must click "$CAPTION" yes
+  # "Advanced" again, now offering the sounds' backup for this car.
+  must click "$CAPTION" next
+  expect_text "$CAPTION" "integrate sounds"
+  expect_state "$CAPTION" "backup real sounds" enabled
+  must click "$CAPTION" "backup real sounds"
+  must click "$CAPTION" finish
+  expect_text "$CAPTION" "$done_text"
+
+  check_installed "$pkg" "$game" sounds
+  for name in "${models[@]}"; do
+    same_file "$game/install_backup/$name" "$original/models/$name" "model backup"
+  done
+  same_file "$game/install_backup/${sounds[4]}" "$original/sounds/${sounds[4]}" "sound backup"
+  same_file "$game/install_backup/$first_texture" "$original/maps/$first_texture" "texture backup"
+  local beside
+  for beside in gamemodels gamemaps gamesounds gameinstall_backup; do
+    if [[ -e $tmp/$beside ]]; then
+      fail "$beside was written beside the game folder"
+    else
+      ok "nothing named $beside beside the game folder"
+    fi
+  done
+  must click "$CAPTION" exit
+  e2e_end 0
+
+  # A package extracted read-only, with a texture in an inner folder and a
+  # picture that is no bitmap.
+  local ro=$tmp/readonly rogame=$tmp/rogame
+  e2e_package "$ro"
+  printf 'body\\door.tga\r\n' >>"$ro/setup.ini"
+  mkdir -p "$ro/maps/body"
+  printf 'DOOR TEXTURE\r\n' >"$ro/maps/body/door.tga"
+  printf 'not a bitmap' >"$ro/setup.bmp"
+  find "$ro" -type f -exec chmod a-w {} +
+  bash "$root/scripts/make-demo-game.sh" "$rogame" >/dev/null
+  local pass
+  for pass in 1 2; do
+    e2e_launch "$ro" "$tmp/elsewhere"
+    # The picture's error, and yet the model variants are there.
+    expect_box "$TITLE" "Bitmap ist ungültig." OK
+    must wait-window "$CAPTION" 60000
+    must click "$CAPTION" english
+    must click "$CAPTION" next
+    must click "$CAPTION" "Demo Roadster"
+    if drive wait-window "Choose Car" 10000 >/dev/null; then
+      ok "pass $pass: the car name opens \"Choose Car\""
+      must close "Choose Car"
+    else
+      fail "pass $pass: the model variants were lost"
+    fi
+    must click "$CAPTION" next
+    must type "$CAPTION" Edit 0 "$(winpath "$rogame")\\"
+    must select "$CAPTION" 0 "$row"
+    must click "$CAPTION" next
+    must click "$CAPTION" finish
+    expect_text "$CAPTION" "$done_text"
+    must click "$CAPTION" exit
+    e2e_end 0
+    same_file "$rogame/maps/body/door.tga" "$ro/maps/body/door.tga" "pass $pass: texture in an inner folder"
+    same_file "$rogame/models/${models[0]}" "$ro/models/$(setup_line "$ro" 2)" "pass $pass: model 1"
+    if writable "$rogame/models/${models[0]}" && writable "$rogame/maps/body/door.tga"; then
+      ok "pass $pass: the installed files are not read-only"
+    else
+      fail "pass $pass: an installed file took the package's read-only attribute"
+    fi
+  done
+
+  # A setup.ini far too large to be one: the error page, with a message.
+  local big=$tmp/big
+  e2e_package "$big"
+  head -c $((64 * 1024 * 1024)) /dev/zero | tr '\0' 'x' >"$big/setup.ini"
+  e2e_launch "$big" "$tmp/elsewhere"
+  local out
+  out=$(drive answer "$TITLE" OK 10000) || true
+  if grep -q 'setup.ini' <<<"$out"; then
+    ok "an oversized setup.ini is reported: $(grep '^message:' <<<"$out")"
+  else
+    fail "no message for an oversized setup.ini"
+    echo "$out"
+  fi
+  must wait-window "$CAPTION" 60000
+  expect_text "$CAPTION" "Die Datei setup.ini konnte nicht initialisiert werden!"
+  must close "$CAPTION"
+  e2e_end 0
+}
+
 case $scenario in
   install) run_install ;;
   errors) run_errors ;;
+  paths) run_paths ;;
   *)
-    echo "usage: $0 install|errors <quorrel.exe> <e2e_driver.exe>" >&2
+    echo "usage: $0 install|errors|paths <quorrel.exe> <e2e_driver.exe>" >&2
     exit 2
     ;;
 esac
