@@ -453,6 +453,10 @@ TEST_F(Win32BackendTest, PaintDrawsTheFormsLinesThenThePictureUnscaledAndCut) {
   ReleaseDC(window, dc);
 }
 
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0  // declared only for Windows 7 and later
+#endif
+
 // Where a control's window lies in the form's client area.
 RECT ClientRectOf(HWND control, HWND form) {
   RECT at;
