@@ -345,15 +345,18 @@ Bitmap ScaleBitmap(const Bitmap& source, int dpi, int maxWidth, int maxHeight) {
   std::size_t at = 0;
   for (const Tap& row : rows) {
     for (const Tap& column : columns) {
-      const std::uint32_t corners[4] = {pixel(column.first, row.first),
-                                        pixel(column.second, row.first),
-                                        pixel(column.first, row.second),
-                                        pixel(column.second, row.second)};
+      const std::uint32_t corners[4] = {
+          pixel(column.first, row.first), pixel(column.second, row.first),
+          pixel(column.first, row.second), pixel(column.second, row.second)};
       std::uint32_t rgb = 0;
       for (int shift = 0; shift <= 16; shift += 8) {
-        auto channel = [shift](std::uint32_t p) { return static_cast<double>((p >> shift) & 0xFF); };
-        const double top = channel(corners[0]) + (channel(corners[1]) - channel(corners[0])) * column.weight;
-        const double bottom = channel(corners[2]) + (channel(corners[3]) - channel(corners[2])) * column.weight;
+        auto channel = [shift](std::uint32_t p) {
+          return static_cast<double>((p >> shift) & 0xFF);
+        };
+        const double top =
+            channel(corners[0]) + (channel(corners[1]) - channel(corners[0])) * column.weight;
+        const double bottom =
+            channel(corners[2]) + (channel(corners[3]) - channel(corners[2])) * column.weight;
         const long value = std::lround(top + (bottom - top) * row.weight);
         rgb |= static_cast<std::uint32_t>(std::clamp(value, 0L, 255L)) << shift;
       }

@@ -203,9 +203,9 @@ TEST(Dpi, ScalingRoundsHalvesAwayFromZeroAsMulDivDoes) {
   const struct {
     int value, dpi, scaled;
   } cases[] = {
-      {507, 96, 507}, {507, 144, 761}, {342, 144, 513}, {121, 144, 182}, {-11, 144, -17},
-      {-11, 120, -14}, {2, 120, 3},    {-2, 120, -3},   {1, 120, 1},     {-24, 144, -36},
-      {0, 192, 0},     {160, 192, 320},
+      {507, 96, 507},  {507, 144, 761}, {342, 144, 513}, {121, 144, 182},
+      {-11, 144, -17}, {-11, 120, -14}, {2, 120, 3},     {-2, 120, -3},
+      {1, 120, 1},     {-24, 144, -36}, {0, 192, 0},     {160, 192, 320},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ScaleForDpi(c.value, c.dpi), c.scaled) << c.value << " at " << c.dpi;
@@ -234,16 +234,16 @@ TEST(Dpi, SettingADpiLaysTheFormOutFromItsDesignEveryTime) {
 }
 
 TEST(Dpi, AWindowIsMovedOntoTheWorkAreaNeverResized) {
-  const Rect work{0, 0, 1920, 1040};        // a taskbar below
+  const Rect work{0, 0, 1920, 1040};         // a taskbar below
   const Rect second{1920, -200, 1280, 984};  // a monitor to the right, higher up
   const struct {
     Rect window, area, expected;
   } cases[] = {
-      {{447, 182, 767, 552}, work, {447, 182, 767, 552}},        // fits: stays
+      {{447, 182, 767, 552}, work, {447, 182, 767, 552}},  // fits: stays
       {{596, 242, 1026, 740}, {0, 0, 1280, 960}, {254, 220, 1026, 740}},
-      {{1500, 900, 600, 400}, work, {1320, 640, 600, 400}},      // right and bottom edges
-      {{-50, -20, 600, 400}, work, {0, 0, 600, 400}},            // left and top edges
-      {{100, 100, 2000, 1100}, work, {0, 0, 2000, 1100}},        // larger: top-left corner on it
+      {{1500, 900, 600, 400}, work, {1320, 640, 600, 400}},  // right and bottom edges
+      {{-50, -20, 600, 400}, work, {0, 0, 600, 400}},        // left and top edges
+      {{100, 100, 2000, 1100}, work, {0, 0, 2000, 1100}},    // larger: top-left corner on it
       {{3500, -300, 400, 300}, second, {2800, -200, 400, 300}},
   };
   for (const auto& c : cases) {

@@ -390,10 +390,12 @@ void NativePeer::PlaceForm(const RECT* suggested) {
   monitor.cbSize = sizeof monitor;
   if (!GetMonitorInfoW(MonitorFromRect(&outer, MONITOR_DEFAULTTONEAREST), &monitor)) return;
   const RECT& work = monitor.rcWork;
-  const Rect on = KeepOnWorkArea({outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top},
-                                 {work.left, work.top, work.right - work.left, work.bottom - work.top});
+  const Rect on =
+      KeepOnWorkArea({outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top},
+                     {work.left, work.top, work.right - work.left, work.bottom - work.top});
   if (on.left != outer.left || on.top != outer.top)
-    SetWindowPos(window_, nullptr, on.left, on.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window_, nullptr, on.left, on.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void NativePeer::ChangeDpi(int dpi, const RECT& suggested) {
