@@ -319,20 +319,31 @@ Bitmap ScaleBitmap(const Bitmap& source, int dpi, int maxWidth, int maxHeight) {
   out.width = std::max(0, std::min(ScaleForDpi(source.width, dpi), maxWidth));
   out.height = std::max(0, std::min(ScaleForDpi(source.height, dpi), maxHeight));
   out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
-  const double step = static_cast<double>(kDesignDpi) / dpi;
   // Where a target pixel's centre falls in the source: the two neighbours on
-  // each axis and the weight of the second.
+  // each axis and the weight of the second. Worked out in whole numbers, so
+  // that a centre halfway between two pixels is exactly halfway on every
+  // compiler: (i + 1/2) * 96 / dpi - 1/2 = ((2i + 1) * 96 - dpi) / (2 * dpi).
   struct Tap {
     int first, second;
     double weight;
   };
-  auto taps = [step](int count, int sourceCount) {
+  auto taps = [dpi](int count, int sourceCount) {
     std::vector<Tap> result(static_cast<std::size_t>(count));
+    const long long denominator = 2LL * dpi;
     for (int i = 0; i < count; ++i) {
-      const double at = std::clamp((i + 0.5) * step - 0.5, 0.0, sourceCount - 1.0);
-      const int first = static_cast<int>(at);
-      result[static_cast<std::size_t>(i)] = {first, std::min(first + 1, sourceCount - 1),
-                                             at - first};
+      const long long numerator = (2LL * i + 1) * kDesignDpi - dpi;
+      Tap tap{0, 0, 0.0};
+      if (numerator > 0) {
+        tap.first = static_cast<int>(numerator / denominator);
+        tap.weight =
+            static_cast<double>(numerator % denominator) / static_cast<double>(denominator);
+      }
+      if (tap.first >= sourceCount - 1) {
+        tap.first = sourceCount - 1;
+        tap.weight = 0.0;
+      }
+      tap.second = std::min(tap.first + 1, sourceCount - 1);
+      result[static_cast<std::size_t>(i)] = tap;
     }
     return result;
   };
