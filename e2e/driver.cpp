@@ -13,6 +13,10 @@
 //   wait-gone <caption> <timeout>      wait until it no longer shows
 //   client-rect <caption>              print the client size and its screen origin
 //   window-rect <caption>              print the outer rectangle on the screen
+//   work-area <caption>                print the work area of the window's monitor
+//   control-rect <caption> <text>      print the place and size of the visible
+//                                      control with that text, in client
+//                                      coordinates of the window
 //   texts <caption>                    print every visible control: class, state, text
 //   expect-text <caption> <text>       fail unless a visible control shows <text>
 //   click <caption> <text>             click the visible control with that text
@@ -30,7 +34,8 @@
 //
 // Control texts match exactly, or with the '&' of a keyboard shortcut left
 // out ("Ja" finds "&Ja"). Every command prints what it did; the first failing
-// one prints "FAIL: ..." and ends the driver with exit code 1.
+// one prints "FAIL: ..." and ends the driver with exit code 1. Places and
+// sizes are real screen pixels, whatever the display's scale.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -290,6 +295,23 @@ void Run(const Args& args) {
     Print(L"window " + std::to_wstring(outer.left) + L" " + std::to_wstring(outer.top) + L" " +
           std::to_wstring(outer.right - outer.left) + L" " +
           std::to_wstring(outer.bottom - outer.top));
+  } else if (cmd == L"work-area") {
+    Need(args, 1, L"work-area <caption>");
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromWindow(TopLevel(args[1]), MONITOR_DEFAULTTONEAREST), &monitor))
+      Fail(L"no monitor for \"" + args[1] + L"\"");
+    const RECT& work = monitor.rcWork;
+    Print(L"work-area " + std::to_wstring(work.left) + L" " + std::to_wstring(work.top) + L" " +
+          std::to_wstring(work.right - work.left) + L" " + std::to_wstring(work.bottom - work.top));
+  } else if (cmd == L"control-rect") {
+    Need(args, 2, L"control-rect <caption> <text>");
+    HWND top = TopLevel(args[1]);
+    RECT at{};
+    GetWindowRect(FindByText(top, args[2]), &at);
+    MapWindowPoints(nullptr, top, reinterpret_cast<POINT*>(&at), 2);
+    Print(L"control " + std::to_wstring(at.left) + L" " + std::to_wstring(at.top) + L" " +
+          std::to_wstring(at.right - at.left) + L" " + std::to_wstring(at.bottom - at.top));
   } else if (cmd == L"texts") {
     Need(args, 1, L"texts <caption>");
     for (HWND window : VisibleDescendants(TopLevel(args[1])))
@@ -438,10 +460,27 @@ std::vector<Args> ReadScript(const std::wstring& path) {
   return commands;
 }
 
+// The program under test is DPI aware; an unaware driver would be shown its
+// windows scaled to 96 dpi. Looked up: not every Windows has these.
+void BecomeDpiAware() {
+  HMODULE user = GetModuleHandleW(L"user32.dll");
+  if (!user) return;
+  using SetContextFn = BOOL(WINAPI*)(HANDLE);
+  using SetAwareFn = BOOL(WINAPI*)();
+  auto setContext = reinterpret_cast<SetContextFn>(
+      reinterpret_cast<void (*)()>(GetProcAddress(user, "SetProcessDpiAwarenessContext")));
+  const auto perMonitorV2 = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4));
+  if (setContext && setContext(perMonitorV2)) return;
+  auto setAware = reinterpret_cast<SetAwareFn>(
+      reinterpret_cast<void (*)()>(GetProcAddress(user, "SetProcessDPIAware")));
+  if (setAware) setAware();
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   _setmode(_fileno(stdout), _O_BINARY);  // plain \n line ends for the shell
+  BecomeDpiAware();
   std::vector<Args> commands;
   try {
     if (argc == 3 && std::wstring(argv[1]) == L"-f") {

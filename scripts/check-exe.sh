@@ -74,7 +74,8 @@ newer="GetTickCount64 InitializeConditionVariable SleepConditionVariableCS WakeC
 WakeAllConditionVariable InitOnceExecuteOnce InitializeSRWLock AcquireSRWLockExclusive FlsAlloc
 FlsGetValue FlsSetValue FlsFree SetDefaultDllDirectories AddDllDirectory GetFinalPathNameByHandleW
 CreateSymbolicLinkW CompareStringEx LCMapStringEx GetLocaleInfoEx TaskDialogIndirect
-GetDpiForWindow SetProcessDpiAwarenessContext"
+GetDpiForWindow SetProcessDpiAwarenessContext SetThreadDpiAwarenessContext AdjustWindowRectExForDpi
+EnableNonClientDpiScaling GetSystemMetricsForDpi SystemParametersInfoForDpi"
 imported=$(awk '/^\t[0-9a-f]+[ \t]+[0-9]+ +[A-Za-z_]/ {print $NF}' <<<"$headers")
 late=""
 for fn in $newer; do
@@ -100,6 +101,14 @@ if [[ $manifests -eq 1 && $(ids_of_type 24) == 0x000001 ]]; then
   ok "one application manifest, id 1"
 else
   fail "expected one RT_MANIFEST resource with id 1, found: $(ids_of_type 24 | xargs)"
+fi
+# The manifest is kept as it is written: the window draws itself at the
+# screen's dpi, so it must say so, or Windows stretches it.
+if LC_ALL=C grep -aq '<dpiAwareness[^>]*>PerMonitorV2, PerMonitor</dpiAwareness>' "$exe" &&
+  LC_ALL=C grep -aq '<dpiAware [^>]*>true/pm</dpiAware>' "$exe"; then
+  ok "the manifest declares per-monitor dpi awareness"
+else
+  fail "the manifest does not declare dpiAwareness PerMonitorV2, PerMonitor and dpiAware true/pm"
 fi
 if [[ $(ids_of_type 14 | head -n 1) == 0x000001 ]]; then
   ok "icon group id 1 comes first"

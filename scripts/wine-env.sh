@@ -7,7 +7,9 @@
 #
 # - WINEPREFIX: a project-local prefix (build/wineprefix, or $QUORREL_WINEPREFIX),
 #   created once, with a 1024x768 virtual desktop so that windows get Wine's
-#   own frames and screen coordinates match the X screen.
+#   own frames and screen coordinates match the X screen. QUORREL_SCREEN
+#   (e.g. 1920x1200) sizes the desktop and an Xvfb of our own otherwise, and
+#   QUORREL_DPI sets the new prefix's display scale (LogPixels, 96 = 100 %).
 # - `wine` on PATH always works: where the 32-bit loader cannot run (a machine
 #   without i386 support that still has wine32 installed) a small shim that
 #   calls the 64-bit loader goes first on PATH.
@@ -31,6 +33,7 @@ export WINEPREFIX="${QUORREL_WINEPREFIX:-$_quorrel_root/build/wineprefix}"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
+_quorrel_screen=${QUORREL_SCREEN:-1024x768}
 
 QUORREL_XVFB_PID=""
 QUORREL_CAN_RUN_I386=0
@@ -75,7 +78,7 @@ quorrel_start_xvfb() {
   local n tries
   for ((n = 91; n < 400; n++)); do
     _quorrel_display_free "$n" || continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "${_quorrel_screen}x24" -nolisten tcp >/dev/null 2>&1 &
     QUORREL_XVFB_PID=$!
     for ((tries = 0; tries < 100; tries++)); do
       if xdpyinfo -display ":$n" >/dev/null 2>&1; then
@@ -116,8 +119,12 @@ _quorrel_make_prefix() {
     wine wineboot -i >/dev/null 2>&1 </dev/null || true
     wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f \
       >/dev/null 2>&1 </dev/null
-    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f \
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$_quorrel_screen" /f \
       >/dev/null 2>&1 </dev/null
+    if [[ -n ${QUORREL_DPI:-} ]]; then
+      wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$QUORREL_DPI" /f \
+        >/dev/null 2>&1 </dev/null
+    fi
     # Wine's own TrueType fonts (fonts-wine), among them "MS Sans Serif", the
     # window's design font, and Marlett for the caption buttons: this Wine
     # build does not pick them up from its data folder by itself.

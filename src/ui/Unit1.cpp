@@ -161,14 +161,17 @@ void TForm1::FormShow() {
   ListModelVariants();
 }
 
-// A white-to-silver strip, 161 columns; the step is single precision, so
-// column 80 comes out 223 where exact arithmetic would round to 224.
+// A white-to-silver strip, 161 columns at 96 dpi; the step is single
+// precision, so column 80 comes out 223 where exact arithmetic would round to
+// 224. At another dpi each column takes the grey of the design column under it.
 void TForm1::FormPaint(Canvas& canvas) {
-  const int height = clientHeight + 32;  // the window's outer height is always larger
+  const int height = clientHeight + Scale(32);  // the window's outer height is always larger
   const int start = 255, end = 192;
   const float step = static_cast<float>((end - start) * 0.00625);
-  for (int x = 0; x <= 160; ++x) {
-    const double value = start + x * static_cast<double>(step);
+  const int last = Scale(160);
+  for (int x = 0; x <= last; ++x) {
+    const double column = x * static_cast<double>(widgets::kDesignDpi) / dpi();
+    const double value = start + column * static_cast<double>(step);
     const auto grey = static_cast<std::uint32_t>(std::lround(value));
     canvas.SetPenColor(grey | grey << 8 | grey << 16);
     canvas.MoveTo(x, 0);

@@ -12,13 +12,15 @@ namespace widgets {
 
 class HeadlessBackend : public Backend {
  public:
-  void Realize(Form&) override {}
+  // Forms are laid out for this screen dpi when their window would be made.
+  void Realize(Form& form) override { form.SetDpi(dpi); }
   void ShowForm(Form&) override {}
   void HideForm(Form&) override {}
   void RunLoop(Application&) override {}
   Answer ShowMessage(const MessageRequest& request) override;
   void OpenWithShell(const std::string& target) override { opened.push_back(target); }
 
+  int dpi = kDesignDpi;
   // Answers for the next question boxes, in order; No when none is left.
   std::deque<Answer> answers;
   std::vector<MessageRequest> shown;

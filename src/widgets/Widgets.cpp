@@ -1,6 +1,7 @@
 #include "widgets/Widgets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "sys/Errors.h"
@@ -8,6 +9,23 @@
 #include "widgets/Application.h"
 
 namespace widgets {
+
+int ScaleForDpi(int value, int dpi) {
+  const long long product = static_cast<long long>(value) * dpi;
+  const long long half = kDesignDpi / 2;
+  return static_cast<int>(product >= 0 ? (product + half) / kDesignDpi
+                                       : (product - half) / kDesignDpi);
+}
+
+Rect KeepOnWorkArea(Rect window, const Rect& workArea) {
+  const int right = workArea.left + workArea.width;
+  const int bottom = workArea.top + workArea.height;
+  if (window.left + window.width > right) window.left = right - window.width;
+  if (window.top + window.height > bottom) window.top = bottom - window.height;
+  window.left = std::max(window.left, workArea.left);
+  window.top = std::max(window.top, workArea.top);
+  return window;
+}
 
 Control::Control(Kind kind, std::string name) : kind_(kind), name_(std::move(name)) {}
 Control::~Control() = default;
@@ -292,6 +310,73 @@ std::unique_ptr<Bitmap> ReadBitmapFile(const sys::FileSystem& fs, const std::str
   return DecodeBitmap(bytes);
 }
 
+Bitmap ScaleBitmap(const Bitmap& source, int dpi, int maxWidth, int maxHeight) {
+  Bitmap out;
+  if (source.width <= 0 || source.height <= 0 || dpi <= 0 ||
+      source.pixels.size() !=
+          static_cast<std::size_t>(source.width) * static_cast<std::size_t>(source.height))
+    return out;
+  out.width = std::max(0, std::min(ScaleForDpi(source.width, dpi), maxWidth));
+  out.height = std::max(0, std::min(ScaleForDpi(source.height, dpi), maxHeight));
+  out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+  // Where a target pixel's centre falls in the source: the two neighbours on
+  // each axis and the weight of the second. Worked out in whole numbers, so
+  // that a centre halfway between two pixels is exactly halfway on every
+  // compiler: (i + 1/2) * 96 / dpi - 1/2 = ((2i + 1) * 96 - dpi) / (2 * dpi).
+  struct Tap {
+    int first, second;
+    double weight;
+  };
+  auto taps = [dpi](int count, int sourceCount) {
+    std::vector<Tap> result(static_cast<std::size_t>(count));
+    const long long denominator = 2LL * dpi;
+    for (int i = 0; i < count; ++i) {
+      const long long numerator = (2LL * i + 1) * kDesignDpi - dpi;
+      Tap tap{0, 0, 0.0};
+      if (numerator > 0) {
+        tap.first = static_cast<int>(numerator / denominator);
+        tap.weight =
+            static_cast<double>(numerator % denominator) / static_cast<double>(denominator);
+      }
+      if (tap.first >= sourceCount - 1) {
+        tap.first = sourceCount - 1;
+        tap.weight = 0.0;
+      }
+      tap.second = std::min(tap.first + 1, sourceCount - 1);
+      result[static_cast<std::size_t>(i)] = tap;
+    }
+    return result;
+  };
+  const std::vector<Tap> columns = taps(out.width, source.width);
+  const std::vector<Tap> rows = taps(out.height, source.height);
+  auto pixel = [&source](int x, int y) {
+    return source.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(source.width) +
+                         static_cast<std::size_t>(x)];
+  };
+  std::size_t at = 0;
+  for (const Tap& row : rows) {
+    for (const Tap& column : columns) {
+      const std::uint32_t corners[4] = {
+          pixel(column.first, row.first), pixel(column.second, row.first),
+          pixel(column.first, row.second), pixel(column.second, row.second)};
+      std::uint32_t rgb = 0;
+      for (int shift = 0; shift <= 16; shift += 8) {
+        auto channel = [shift](std::uint32_t p) {
+          return static_cast<double>((p >> shift) & 0xFF);
+        };
+        const double top =
+            channel(corners[0]) + (channel(corners[1]) - channel(corners[0])) * column.weight;
+        const double bottom =
+            channel(corners[2]) + (channel(corners[3]) - channel(corners[2])) * column.weight;
+        const long value = std::lround(top + (bottom - top) * row.weight);
+        rgb |= static_cast<std::uint32_t>(std::clamp(value, 0L, 255L)) << shift;
+      }
+      out.pixels[at++] = rgb;
+    }
+  }
+  return out;
+}
+
 void Image::LoadFromFile(const sys::FileSystem& fs, const std::string& path) {
   Form* owner = form();
   picture_ = owner ? owner->app().backend().ReadBitmap(fs, path) : ReadBitmapFile(fs, path);
@@ -454,21 +539,20 @@ void Form::Build(const Design* rows, std::size_t count, const sys::FileSystem& f
     const Design& d = rows[i];
     if (d.kind == Kind::Form) {
       SetText(d.text);
-      clientWidth = d.width;
-      clientHeight = d.height;
-      outerLeft = d.left;
-      outerTop = d.top;
+      design_ = {d.left, d.top, d.width, d.height};
+      ApplyDpi(*this);
       continue;
     }
     std::unique_ptr<Control> c = MakeControl(d, fs);
-    c->bounds = {d.left, d.top, d.width, d.height};
+    c->designBounds = {d.left, d.top, d.width, d.height};
     if (d.kind != Kind::Page) c->SetText(d.text ? d.text : "");
     c->SetEnabled(!(d.flags & kDisabled));
     c->SetVisible(!(d.flags & kHidden));
     c->tabOrder = d.tabOrder;
     c->tabStop = d.tabOrder >= 0 && !(d.flags & kNoTabStop);
     if (d.flags & kBold) c->font.bold = true;
-    if (d.flags & kHeading) c->font.height = -20;
+    if (d.flags & kHeading) c->designFontHeight = -20;
+    ApplyDpi(*c);
     if (d.flags & kLink) {
       c->font.underline = true;
       c->font.color = 0x00FF0000;  // blue, as 0x00BBGGRR
@@ -489,6 +573,26 @@ void Form::Build(const Design* rows, std::size_t count, const sys::FileSystem& f
     (parent ? parent : this)->AddChild(c.get());
     controls_.push_back(std::move(c));
   }
+}
+
+void Form::SetDpi(int dpi) {
+  if (dpi <= 0 || dpi == dpi_) return;
+  dpi_ = dpi;
+  ApplyDpi(*this);
+  for (const auto& c : controls_) ApplyDpi(*c);
+}
+
+void Form::ApplyDpi(Control& control) {
+  if (&control == this) {
+    outerLeft = Scale(design_.left);
+    outerTop = Scale(design_.top);
+    clientWidth = Scale(design_.width);
+    clientHeight = Scale(design_.height);
+    return;
+  }
+  const Rect& d = control.designBounds;
+  control.bounds = {Scale(d.left), Scale(d.top), Scale(d.width), Scale(d.height)};
+  control.font.height = Scale(control.designFontHeight);
 }
 
 void Form::Wire() {

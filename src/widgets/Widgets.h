@@ -55,6 +55,18 @@ struct Rect {
   int left = 0, top = 0, width = 0, height = 0;
 };
 
+// Designs are in pixels at 96 dpi; a form is laid out for the dpi of its
+// screen, every place, size and font height scaled alike.
+constexpr int kDesignDpi = 96;
+
+// A design value at `dpi`: value * dpi / 96, rounded half away from zero as
+// MulDiv rounds.
+int ScaleForDpi(int value, int dpi);
+
+// `window` moved, not resized, so that it lies on `workArea`; one larger than
+// the work area keeps its top-left corner (and so its caption) on it.
+Rect KeepOnWorkArea(Rect window, const Rect& workArea);
+
 constexpr std::uint32_t kWindowText = 0xFF000000u;  // "use the system colour"
 
 struct Font {
@@ -110,8 +122,12 @@ class Control {
   const std::vector<Control*>& children() const { return children_; }
   Form* form();
 
+  // At the form's dpi; the design values stay in designBounds and
+  // designFontHeight.
   Rect bounds;
   Font font;
+  Rect designBounds;
+  int designFontHeight = -11;
   int tabOrder = -1;
   bool tabStop = true;
   bool handCursor = false;
@@ -264,6 +280,11 @@ struct Bitmap {
 // The portable bitmap reader: uncompressed Windows bitmaps of 1 to 32 bits.
 std::unique_ptr<Bitmap> ReadBitmapFile(const sys::FileSystem& fs, const std::string& path);
 
+// A picture as it shows at `dpi`: both sides scaled, smoothly (bilinear, from
+// pixel centres), and cut to at most maxWidth x maxHeight from the top-left
+// corner. At 96 dpi the pixels stay as they are.
+Bitmap ScaleBitmap(const Bitmap& source, int dpi, int maxWidth, int maxHeight);
+
 class Image : public Control {
  public:
   explicit Image(std::string name) : Control(Kind::Image, std::move(name)) {}
@@ -358,9 +379,15 @@ class Form : public Control {
   ~Form() override;
   Application& app() { return app_; }
 
+  // At the form's dpi, like the controls' bounds.
   int clientWidth = 0, clientHeight = 0;
   int outerLeft = 0, outerTop = 0;
   std::string caption() const { return text(); }
+
+  int dpi() const { return dpi_; }
+  // Lays the form and every control out for `dpi` from their design values.
+  void SetDpi(int dpi);
+  int Scale(int designValue) const { return ScaleForDpi(designValue, dpi_); }
 
   // Builds every control of the design, in order.
   void Build(const Design* rows, std::size_t count, const sys::FileSystem& fs);
@@ -390,8 +417,11 @@ class Form : public Control {
   Control* focused = nullptr;
 
  private:
+  void ApplyDpi(Control& control);
   Application& app_;
   std::vector<std::unique_ptr<Control>> controls_;
+  int dpi_ = kDesignDpi;
+  Rect design_;  // outer top-left corner and client size as designed
 };
 
 }  // namespace widgets

@@ -198,3 +198,94 @@ TEST(Application, ClosingTheMainFormEndsTheRunOthersOnlyHide) {
   main.Close();
   EXPECT_TRUE(app.terminated());
 }
+
+TEST(Dpi, ScalingRoundsHalvesAwayFromZeroAsMulDivDoes) {
+  const struct {
+    int value, dpi, scaled;
+  } cases[] = {
+      {507, 96, 507},  {507, 144, 761}, {342, 144, 513}, {121, 144, 182},
+      {-11, 144, -17}, {-11, 120, -14}, {2, 120, 3},     {-2, 120, -3},
+      {1, 120, 1},     {-24, 144, -36}, {0, 192, 0},     {160, 192, 320},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ScaleForDpi(c.value, c.dpi), c.scaled) << c.value << " at " << c.dpi;
+}
+
+TEST(Dpi, SettingADpiLaysTheFormOutFromItsDesignEveryTime) {
+  HeadlessBackend backend;
+  backend.dpi = 144;
+  Application app(backend, "quorrel.exe");
+  auto& form = app.CreateForm<TestForm>(sys::SystemFileSystem());
+  Control& go = *form.Find("Go");
+  EXPECT_EQ(form.dpi(), 144);
+  EXPECT_EQ(form.clientWidth, 450);
+  EXPECT_EQ(form.outerTop, 30);
+  EXPECT_EQ(go.bounds.left, 12);
+  EXPECT_EQ(go.bounds.width, 120);
+  EXPECT_EQ(go.bounds.height, 38);
+  EXPECT_EQ(go.font.height, -17);
+  // Back and forth: no rounding piles up.
+  for (int dpi : {120, 192, 96}) form.SetDpi(dpi);
+  EXPECT_EQ(form.clientWidth, 300);
+  EXPECT_EQ(form.outerLeft, 10);
+  EXPECT_EQ(go.bounds.top, 70);
+  EXPECT_EQ(go.bounds.height, 25);
+  EXPECT_EQ(go.font.height, -11);
+}
+
+TEST(Dpi, AWindowIsMovedOntoTheWorkAreaNeverResized) {
+  const Rect work{0, 0, 1920, 1040};         // a taskbar below
+  const Rect second{1920, -200, 1280, 984};  // a monitor to the right, higher up
+  const struct {
+    Rect window, area, expected;
+  } cases[] = {
+      {{447, 182, 767, 552}, work, {447, 182, 767, 552}},  // fits: stays
+      {{596, 242, 1026, 740}, {0, 0, 1280, 960}, {254, 220, 1026, 740}},
+      {{1500, 900, 600, 400}, work, {1320, 640, 600, 400}},  // right and bottom edges
+      {{-50, -20, 600, 400}, work, {0, 0, 600, 400}},        // left and top edges
+      {{100, 100, 2000, 1100}, work, {0, 0, 2000, 1100}},    // larger: top-left corner on it
+      {{3500, -300, 400, 300}, second, {2800, -200, 400, 300}},
+  };
+  for (const auto& c : cases) {
+    const Rect got = KeepOnWorkArea(c.window, c.area);
+    EXPECT_EQ(got.left, c.expected.left) << c.window.left << "," << c.window.top;
+    EXPECT_EQ(got.top, c.expected.top) << c.window.left << "," << c.window.top;
+    EXPECT_EQ(got.width, c.window.width);
+    EXPECT_EQ(got.height, c.window.height);
+  }
+}
+
+TEST(Dpi, PicturesScaleSmoothlyAndAreCutAtTheBox) {
+  // Black beside white, two rows alike.
+  Bitmap picture;
+  picture.width = 2;
+  picture.height = 2;
+  picture.pixels = {0x000000, 0xFFFFFF, 0x000000, 0xFFFFFF};
+  auto greys = [](const Bitmap& b) {
+    std::vector<unsigned> row;
+    for (int x = 0; x < b.width; ++x) row.push_back(b.pixels[static_cast<std::size_t>(x)] & 0xFF);
+    return row;
+  };
+
+  const Bitmap same = ScaleBitmap(picture, 96, 100, 100);
+  EXPECT_EQ(same.width, 2);
+  EXPECT_EQ(same.pixels, picture.pixels);
+
+  const Bitmap half = ScaleBitmap(picture, 144, 100, 100);
+  EXPECT_EQ(half.width, 3);
+  EXPECT_EQ(half.height, 3);
+  EXPECT_EQ(greys(half), (std::vector<unsigned>{0, 128, 255}));
+
+  const Bitmap twice = ScaleBitmap(picture, 192, 100, 100);
+  EXPECT_EQ(twice.width, 4);
+  EXPECT_EQ(greys(twice), (std::vector<unsigned>{0, 64, 191, 255}));
+  for (std::uint32_t p : twice.pixels) {  // greys, the channels alike
+    EXPECT_EQ(p >> 16, p & 0xFF);
+    EXPECT_EQ((p >> 8) & 0xFF, p & 0xFF);
+  }
+
+  const Bitmap cut = ScaleBitmap(picture, 192, 3, 1);
+  EXPECT_EQ(cut.width, 3);
+  EXPECT_EQ(cut.height, 1);
+  EXPECT_EQ(greys(cut), (std::vector<unsigned>{0, 64, 191}));
+}

@@ -453,6 +453,77 @@ TEST_F(Win32BackendTest, PaintDrawsTheFormsLinesThenThePictureUnscaledAndCut) {
   ReleaseDC(window, dc);
 }
 
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0  // declared only for Windows 7 and later
+#endif
+
+// Where a control's window lies in the form's client area.
+RECT ClientRectOf(HWND control, HWND form) {
+  RECT at;
+  GetWindowRect(control, &at);
+  MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&at), 2);
+  return at;
+}
+
+LONG FontHeightOf(HWND control) {
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+  return font.lfHeight;
+}
+
+TEST_F(Win32BackendTest, MovingToAScreenOfAnotherDpiLaysTheFormOutAgain) {
+  wchar_t folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  const std::string path =
+      sys::Utf16ToUtf8(reinterpret_cast<const char16_t*>(folder)) + "quorrel-dpi-test.bmp";
+  ASSERT_TRUE(WriteWholeFile(path, BitmapFile(50, 10, RGB(0, 128, 0))));
+  form->Get<Image>("Strip").LoadFromFile(sys::SystemFileSystem(), path);
+  DeleteFileW(reinterpret_cast<LPCWSTR>(sys::Utf8ToUtf16(path).c_str()));
+  HWND window = FormWindow();
+
+  struct Expected {
+    int dpi;
+    RECT suggested;
+    int clientWidth, clientHeight;
+    RECT go;  // the button in client coordinates: notebook, page inset, own place
+    LONG textFont, headingFont;
+  } steps[] = {
+      {144, {200, 150, 900, 700}, 600, 390, {168, 342, 168 + 113, 342 + 38}, -17, -30},
+      {96, {120, 80, 500, 400}, 400, 260, {112, 228, 112 + 75, 228 + 25}, -11, -20},
+  };
+  for (const Expected& e : steps) {
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(e.dpi, e.dpi),
+                 reinterpret_cast<LPARAM>(&e.suggested));
+    Pump(backend);
+    RECT client, outer;
+    GetClientRect(window, &client);
+    GetWindowRect(window, &outer);
+    EXPECT_EQ(client.right, e.clientWidth) << e.dpi;
+    EXPECT_EQ(client.bottom, e.clientHeight) << e.dpi;
+    EXPECT_EQ(outer.left, e.suggested.left) << e.dpi;
+    EXPECT_EQ(outer.top, e.suggested.top) << e.dpi;
+    const RECT go = ClientRectOf(Window("Go"), window);
+    EXPECT_EQ(go.left, e.go.left) << e.dpi;
+    EXPECT_EQ(go.top, e.go.top) << e.dpi;
+    EXPECT_EQ(go.right, e.go.right) << e.dpi;
+    EXPECT_EQ(go.bottom, e.go.bottom) << e.dpi;
+    EXPECT_EQ(FontHeightOf(Window("Go")), e.textFont) << e.dpi;
+    EXPECT_EQ(FontHeightOf(Window("Title")), e.headingFont) << e.dpi;
+  }
+
+  // Once more at 144 dpi: the picture, 50 x 10 at 96 dpi, shows 75 x 15, cut
+  // at the box, now 60 pixels wide.
+  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144),
+               reinterpret_cast<LPARAM>(&steps[0].suggested));
+  Pump(backend);
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  HDC dc = GetDC(window);
+  EXPECT_EQ(GetPixel(dc, 55, 14), RGB(0, 128, 0));
+  EXPECT_EQ(GetPixel(dc, 5, 16), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(GetPixel(dc, 61, 5), GetSysColor(COLOR_BTNFACE));
+  ReleaseDC(window, dc);
+}
+
 TEST_F(Win32BackendTest, WindowsOwnReaderRejectsWhatIsNotABitmap) {
   wchar_t folder[MAX_PATH];
   GetTempPathW(MAX_PATH, folder);

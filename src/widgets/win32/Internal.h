@@ -14,11 +14,20 @@ std::wstring Wide(std::string_view utf8);
 std::string Narrow(std::wstring_view wide);
 std::wstring WindowTextOf(HWND window);
 
-// The components' font: "MS Sans Serif" (the font mapper picks a similar one
-// where it is missing) at the given pixel height. The caller deletes it.
-HFONT CreateComponentFont(const Font& font);
+// The components' font at the given pixel height in the face `face`. The
+// caller deletes it.
+HFONT CreateComponentFont(const Font& font, const wchar_t* face);
 
-// A modal message box owned by `owner` (may be null), centred on the screen.
-Answer RunMessageBox(HINSTANCE instance, HWND owner, const MessageRequest& request, HFONT font);
+// The dpi a window is shown at; without a window (or before Windows 10), the
+// system's.
+int WindowDpi(HWND window);
+
+// AdjustWindowRectEx for a window at `dpi`, where Windows can tell.
+void AdjustFrameForDpi(RECT& frame, DWORD style, DWORD exStyle, int dpi);
+
+// A modal message box owned by `owner` (may be null), centred on the screen,
+// laid out for `dpi` with `font`.
+Answer RunMessageBox(HINSTANCE instance, HWND owner, const MessageRequest& request, HFONT font,
+                     int dpi);
 
 }  // namespace widgets::win32

@@ -10,6 +10,7 @@ namespace widgets::win32 {
 
 namespace {
 
+// Pixels at 96 dpi.
 constexpr int kMargin = 12;
 constexpr int kMaxTextWidth = 400;
 constexpr int kButtonWidth = 75;
@@ -20,6 +21,8 @@ struct BoxState {
   const MessageRequest* request;
   HFONT font;
   HINSTANCE instance;
+  int dpi;
+  int Scale(int value) const { return ScaleForDpi(value, dpi); }
 };
 
 // Dialog results are kept clear of 0 and -1, which report a failure.
@@ -45,10 +48,14 @@ HWND AddControl(HWND box, const BoxState& state, const wchar_t* cls, const wchar
 void BuildBox(HWND box, const BoxState& state) {
   const MessageRequest& request = *state.request;
   SetWindowTextW(box, Wide(request.caption).c_str());
+  const int margin = state.Scale(kMargin);
+  const int buttonWidth = state.Scale(kButtonWidth);
+  const int buttonHeight = state.Scale(kButtonHeight);
+  const int buttonGap = state.Scale(kButtonGap);
   const std::wstring text = Wide(request.text);
 
   // Measure the text as the static control will wrap it.
-  RECT textRect{0, 0, kMaxTextWidth, 0};
+  RECT textRect{0, 0, state.Scale(kMaxTextWidth), 0};
   HDC dc = GetDC(box);
   HGDIOBJ old = SelectObject(dc, state.font);
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
@@ -62,20 +69,20 @@ void BuildBox(HWND box, const BoxState& state) {
                             : request.kind == BoxKind::Error  ? IDI_ERROR
                                                               : nullptr;
   const int iconSize = iconName ? GetSystemMetrics(SM_CXICON) : 0;
-  const int textLeft = kMargin + (iconName ? iconSize + kMargin : 0);
+  const int textLeft = margin + (iconName ? iconSize + margin : 0);
   const int contentHeight = std::max(textHeight, iconSize);
-  const int textTop = kMargin + (contentHeight - textHeight) / 2;
+  const int textTop = margin + (contentHeight - textHeight) / 2;
 
   const bool question = request.kind == BoxKind::Question;
   const int buttons = question ? 2 : 1;
-  const int buttonsWidth = buttons * kButtonWidth + (buttons - 1) * kButtonGap;
-  const int clientWidth = std::max(textLeft + textWidth + kMargin, buttonsWidth + 2 * kMargin);
-  const int buttonsTop = kMargin + contentHeight + kMargin + 2;
-  const int clientHeight = buttonsTop + kButtonHeight + kMargin;
+  const int buttonsWidth = buttons * buttonWidth + (buttons - 1) * buttonGap;
+  const int clientWidth = std::max(textLeft + textWidth + margin, buttonsWidth + 2 * margin);
+  const int buttonsTop = margin + contentHeight + margin + state.Scale(2);
+  const int clientHeight = buttonsTop + buttonHeight + margin;
 
   if (iconName) {
     HWND icon = AddControl(box, state, L"STATIC", nullptr, SS_ICON, -1,
-                           {kMargin, kMargin, kMargin + iconSize, kMargin + iconSize});
+                           {margin, margin, margin + iconSize, margin + iconSize});
     SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, iconName)), 0);
   }
   AddControl(box, state, L"STATIC", text.c_str(), SS_LEFT | SS_NOPREFIX, -1,
@@ -85,8 +92,8 @@ void BuildBox(HWND box, const BoxState& state) {
   HWND first = nullptr;
   auto addButton = [&](const wchar_t* caption, int id, DWORD style) {
     HWND button = AddControl(box, state, L"BUTTON", caption, style | WS_TABSTOP, id,
-                             {x, buttonsTop, x + kButtonWidth, buttonsTop + kButtonHeight});
-    x += kButtonWidth + kButtonGap;
+                             {x, buttonsTop, x + buttonWidth, buttonsTop + buttonHeight});
+    x += buttonWidth + buttonGap;
     if (!first) first = button;
   };
   if (question) {
@@ -99,8 +106,8 @@ void BuildBox(HWND box, const BoxState& state) {
   }
 
   RECT frame{0, 0, clientWidth, clientHeight};
-  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(box, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongPtrW(box, GWL_EXSTYLE)));
+  AdjustFrameForDpi(frame, static_cast<DWORD>(GetWindowLongPtrW(box, GWL_STYLE)),
+                    static_cast<DWORD>(GetWindowLongPtrW(box, GWL_EXSTYLE)), state.dpi);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
   SetWindowPos(box, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
@@ -138,7 +145,8 @@ INT_PTR CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-Answer RunMessageBox(HINSTANCE instance, HWND owner, const MessageRequest& request, HFONT font) {
+Answer RunMessageBox(HINSTANCE instance, HWND owner, const MessageRequest& request, HFONT font,
+                     int dpi) {
   // An empty in-memory template: no menu, the standard dialog class, no
   // title; WM_INITDIALOG fills in the rest in pixels.
   std::vector<DWORD> storage(
@@ -149,7 +157,7 @@ Answer RunMessageBox(HINSTANCE instance, HWND owner, const MessageRequest& reque
   tpl->cdit = 0;
 
   if (request.kind == BoxKind::Error) MessageBeep(MB_ICONHAND);
-  BoxState state{&request, font, instance};
+  BoxState state{&request, font, instance, dpi};
   const INT_PTR result =
       DialogBoxIndirectParamW(instance, tpl, owner, BoxProc, reinterpret_cast<LPARAM>(&state));
   if (request.kind != BoxKind::Question) return Answer::Ok;

@@ -35,14 +35,56 @@ std::wstring WindowTextOf(HWND window) {
   return text;
 }
 
-HFONT CreateComponentFont(const Font& font) {
+HFONT CreateComponentFont(const Font& font, const wchar_t* face) {
   return CreateFontW(font.height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
                      font.underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
-                     L"MS Sans Serif");
+                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face);
 }
 
 namespace {
+
+// Functions of newer Windows versions are looked up, never imported: the
+// program must start on Windows XP.
+template <class Function>
+Function UserFunction(const char* name) {
+  HMODULE user = GetModuleHandleW(L"user32.dll");
+  FARPROC found = user ? GetProcAddress(user, name) : nullptr;
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+}
+
+int SystemDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+  if (screen) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : kDesignDpi;
+}
+
+}  // namespace
+
+int WindowDpi(HWND window) {
+  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+  static const auto forWindow = UserFunction<GetDpiForWindowFn>("GetDpiForWindow");
+  if (window && forWindow)
+    if (const UINT dpi = forWindow(window)) return static_cast<int>(dpi);
+  return SystemDpi();
+}
+
+void AdjustFrameForDpi(RECT& frame, DWORD style, DWORD exStyle, int dpi) {
+  using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+  static const auto forDpi = UserFunction<AdjustForDpiFn>("AdjustWindowRectExForDpi");
+  RECT adjusted = frame;
+  if (forDpi && forDpi(&adjusted, style, FALSE, exStyle, static_cast<UINT>(dpi))) {
+    frame = adjusted;
+    return;
+  }
+  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+}
+
+namespace {
+
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
 
 constexpr wchar_t kFormClass[] = L"QuorrelForm";
 constexpr wchar_t kPanelClass[] = L"QuorrelPanel";
@@ -52,6 +94,28 @@ constexpr wchar_t kPanelClass[] = L"QuorrelPanel";
 constexpr int kPageLeft = 4;
 constexpr int kPageTop = 24;
 constexpr int kFolderRowHeight = 16;
+
+// The design's face; bitmap sizes of it exist for 96 dpi only, so at other
+// scales its TrueType twin draws, where Windows has it.
+constexpr wchar_t kDesignFace[] = L"MS Sans Serif";
+constexpr wchar_t kScalableFace[] = L"Microsoft Sans Serif";
+
+int CALLBACK FoundFamily(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+bool HasFontFamily(const wchar_t* face) {
+  LOGFONTW wanted{};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynW(wanted.lfFaceName, face, LF_FACESIZE);
+  bool found = false;
+  HDC screen = GetDC(nullptr);
+  if (!screen) return false;
+  EnumFontFamiliesExW(screen, &wanted, FoundFamily, reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, screen);
+  return found;
+}
 
 bool ContainsFocus(HWND window) {
   HWND focus = GetFocus();
@@ -115,7 +179,8 @@ struct BackendState {
   std::unordered_map<HWND, NativePeer*> byWindow;
   std::unordered_map<const Control*, NativePeer*> byControl;
   std::vector<NativePeer*> forms;
-  std::map<std::tuple<int, bool, bool>, HFONT> fonts;
+  std::map<std::tuple<int, bool, bool, bool>, HFONT> fonts;
+  int scalableFace = -1;  // whether kScalableFace exists; -1 not yet asked
   // Above 0 while the model is being copied into the windows: the
   // notifications this raises are not user actions.
   int mirroring = 0;
@@ -124,7 +189,8 @@ struct BackendState {
   bool comReady = false;
 
   ~BackendState();
-  HFONT FontFor(const Font& font);
+  // The font of a control at `dpi`; font.height is already scaled.
+  HFONT FontFor(const Font& font, int dpi);
   NativePeer* PeerOf(HWND window) const {
     auto it = byWindow.find(window);
     return it == byWindow.end() ? nullptr : it->second;
@@ -172,6 +238,9 @@ class NativePeer : public Peer {
   void CreateForm(HWND owner);
   void Create(HWND parent, bool groupStart);
   void UpdateRadioTabStops();
+  // The form moved to a screen of another dpi: everything laid out again,
+  // the window at `suggested`.
+  void ChangeDpi(int dpi, const RECT& suggested);
 
   void Changed(Control& control, Property what) override;
   void Command(UINT code);
@@ -205,6 +274,11 @@ class NativePeer : public Peer {
   void FitDropDown();
   void InvalidatePicture();
   HWND ParentWindow() const;
+  int Scale(int designValue) const;
+  HFONT ControlFont() const;
+  Rect Placement() const;
+  void ApplyLayout();
+  void PlaceForm(const RECT* suggested);
 
   BackendState& state_;
   Control& control_;
@@ -213,17 +287,21 @@ class NativePeer : public Peer {
   HWND savedFocus_ = nullptr;
   std::vector<std::string> shownItems_;  // the rows the native box holds
   HBITMAP picture_ = nullptr;
+  int pictureWidth_ = 0, pictureHeight_ = 0;  // as shown, at the form's dpi
 };
 
 BackendState::~BackendState() {
   for (auto& entry : fonts) DeleteObject(entry.second);
 }
 
-HFONT BackendState::FontFor(const Font& font) {
-  const auto key = std::make_tuple(font.height, font.bold, font.underline);
+HFONT BackendState::FontFor(const Font& font, int dpi) {
+  const bool designDpi = dpi == kDesignDpi;
+  const auto key = std::make_tuple(font.height, font.bold, font.underline, designDpi);
   auto it = fonts.find(key);
   if (it != fonts.end()) return it->second;
-  HFONT made = CreateComponentFont(font);
+  if (!designDpi && scalableFace < 0) scalableFace = HasFontFamily(kScalableFace) ? 1 : 0;
+  HFONT made =
+      CreateComponentFont(font, designDpi || scalableFace != 1 ? kDesignFace : kScalableFace);
   fonts.emplace(key, made);
   return made;
 }
@@ -264,29 +342,125 @@ void NativePeer::CreateForm(HWND owner) {
   auto& form = static_cast<Form&>(control_);
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   const DWORD exStyle = WS_EX_DLGMODALFRAME;
+  // The screen, and so the dpi, is known once the window is on it: made
+  // where the system's dpi puts it, then laid out for its own.
+  form.SetDpi(WindowDpi(nullptr));
   RECT frame{0, 0, form.clientWidth, form.clientHeight};
-  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  AdjustFrameForDpi(frame, style, exStyle, form.dpi());
   window_ = CreateWindowExW(exStyle, kFormClass, Wide(form.caption()).c_str(), style,
                             form.outerLeft, form.outerTop, frame.right - frame.left,
                             frame.bottom - frame.top, owner, nullptr, state_.instance, this);
   if (!window_) return;
   state_.byWindow[window_] = this;
-
-  // Should the frame come out other than predicted, fix the client size.
-  RECT client;
-  GetClientRect(window_, &client);
-  if (client.right != form.clientWidth || client.bottom != form.clientHeight) {
-    RECT outer;
-    GetWindowRect(window_, &outer);
-    SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left + form.clientWidth - client.right,
-                 outer.bottom - outer.top + form.clientHeight - client.bottom,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  form.SetDpi(WindowDpi(window_));
+  PlaceForm(nullptr);
   // The system menu keeps moving and closing only.
   HMENU menu = GetSystemMenu(window_, FALSE);
   for (UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE})
     DeleteMenu(menu, command, MF_BYCOMMAND);
   if (!form.enabled()) EnableWindow(window_, FALSE);
+}
+
+// Sizes the window to its client area at the form's dpi and places it: at
+// the rectangle Windows suggests, or else at the design place moved onto
+// the work area of its monitor.
+void NativePeer::PlaceForm(const RECT* suggested) {
+  auto& form = static_cast<Form&>(control_);
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
+  const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
+  RECT frame{0, 0, form.clientWidth, form.clientHeight};
+  AdjustFrameForDpi(frame, style, exStyle, form.dpi());
+  int width = frame.right - frame.left;
+  int height = frame.bottom - frame.top;
+  const int left = suggested ? suggested->left : form.outerLeft;
+  const int top = suggested ? suggested->top : form.outerTop;
+  SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  // Should the frame come out other than predicted, fix the client size.
+  RECT client;
+  GetClientRect(window_, &client);
+  if (client.right != form.clientWidth || client.bottom != form.clientHeight) {
+    width += form.clientWidth - client.right;
+    height += form.clientHeight - client.bottom;
+    SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (suggested) return;
+  RECT outer;
+  GetWindowRect(window_, &outer);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!GetMonitorInfoW(MonitorFromRect(&outer, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+  const RECT& work = monitor.rcWork;
+  const Rect on =
+      KeepOnWorkArea({outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top},
+                     {work.left, work.top, work.right - work.left, work.bottom - work.top});
+  if (on.left != outer.left || on.top != outer.top)
+    SetWindowPos(window_, nullptr, on.left, on.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void NativePeer::ChangeDpi(int dpi, const RECT& suggested) {
+  auto& form = static_cast<Form&>(control_);
+  form.SetDpi(dpi);
+  {
+    Mirroring mirroring(state_);
+    std::vector<Control*> pending(control_.children().begin(), control_.children().end());
+    while (!pending.empty()) {
+      Control* c = pending.back();
+      pending.pop_back();
+      if (NativePeer* peer = state_.PeerOf(*c)) peer->ApplyLayout();
+      pending.insert(pending.end(), c->children().begin(), c->children().end());
+    }
+  }
+  PlaceForm(&suggested);
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+int NativePeer::Scale(int designValue) const {
+  Form* form = control_.form();
+  return form ? form->Scale(designValue) : designValue;
+}
+
+HFONT NativePeer::ControlFont() const {
+  Form* form = control_.form();
+  return state_.FontFor(control_.font, form ? form->dpi() : kDesignDpi);
+}
+
+// Where the native window goes in its parent: a page fills its notebook
+// below the band of tabs.
+Rect NativePeer::Placement() const {
+  if (control_.kind() == Kind::Page && control_.parent()) {
+    const Rect& book = control_.parent()->bounds;
+    const int side = Scale(kPageLeft), top = Scale(kPageTop);
+    return {side, top, book.width - 2 * side, book.height - top - side};
+  }
+  return control_.bounds;
+}
+
+// Place, size and font again, after a change of dpi.
+void NativePeer::ApplyLayout() {
+  if (control_.kind() == Kind::Image) {
+    ApplyPicture();
+    return;
+  }
+  if (!window_ || control_.kind() == Kind::Form) return;
+  const Rect at = Placement();
+  SetWindowPos(window_, nullptr, at.left, at.top, at.width, at.height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), TRUE);
+  switch (control_.kind()) {
+    case Kind::Label:
+      FitLabel();
+      break;
+    case Kind::ComboBox:
+    case Kind::DriveComboBox:
+      FitDropDown();
+      break;
+    case Kind::DirectoryListBox:
+      SendMessageW(window_, LB_SETITEMHEIGHT, 0, Scale(kFolderRowHeight));
+      break;
+    default:
+      break;
+  }
 }
 
 bool NativePeer::ShouldShow() const {
@@ -308,7 +482,7 @@ void NativePeer::Create(HWND parent, bool groupStart) {
   DWORD style = WS_CHILD;
   DWORD exStyle = 0;
   const wchar_t* windowClass = nullptr;
-  Rect at = c.bounds;
+  const Rect at = Placement();
   bool focusable = true;
   bool panel = false;
   switch (c.kind()) {
@@ -370,10 +544,6 @@ void NativePeer::Create(HWND parent, bool groupStart) {
       exStyle |= WS_EX_CONTROLPARENT;  // Tab walks into it
       focusable = false;
       panel = true;
-      if (c.kind() == Kind::Page && c.parent()) {
-        const Rect& book = c.parent()->bounds;
-        at = {kPageLeft, kPageTop, book.width - 2 * kPageLeft, book.height - kPageTop - kPageLeft};
-      }
       break;
     case Kind::Image:
     case Kind::Form:
@@ -402,7 +572,7 @@ void NativePeer::Create(HWND parent, bool groupStart) {
                             state_.instance, panel ? this : nullptr);
   if (!window_) return;
   state_.byWindow[window_] = this;
-  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(state_.FontFor(c.font)), FALSE);
+  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), FALSE);
 
   switch (c.kind()) {
     case Kind::Label:
@@ -422,7 +592,7 @@ void NativePeer::Create(HWND parent, bool groupStart) {
       ApplyLines();
       break;
     case Kind::DirectoryListBox:
-      SendMessageW(window_, LB_SETITEMHEIGHT, 0, kFolderRowHeight);
+      SendMessageW(window_, LB_SETITEMHEIGHT, 0, Scale(kFolderRowHeight));
       SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
       baseProc = reinterpret_cast<WNDPROC>(
           SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FolderListProc)));
@@ -461,7 +631,7 @@ void NativePeer::FitLabel() {
   if (text.empty()) text = L" ";
   RECT size{0, 0, 0, 0};
   HDC dc = GetDC(window_);
-  HGDIOBJ old = SelectObject(dc, state_.FontFor(control_.font));
+  HGDIOBJ old = SelectObject(dc, ControlFont());
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &size, DT_CALCRECT | DT_EXPANDTABS);
   SelectObject(dc, old);
   ReleaseDC(window_, dc);
@@ -699,22 +869,30 @@ void NativePeer::ApplyPicture() {
   if (control_.kind() != Kind::Image) return;
   if (picture_) DeleteObject(picture_);
   picture_ = nullptr;
+  pictureWidth_ = pictureHeight_ = 0;
   const Bitmap* bitmap = static_cast<Image&>(control_).picture();
-  if (bitmap && bitmap->width > 0 && bitmap->height > 0 &&
-      bitmap->pixels.size() ==
-          static_cast<std::size_t>(bitmap->width) * static_cast<std::size_t>(bitmap->height)) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = bitmap->width;
-    info.bmiHeader.biHeight = -bitmap->height;  // rows top-down, as the model keeps them
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    picture_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    // 0x00RRGGBB in memory is blue, green, red, 0: the DIB's own layout.
-    if (picture_ && bits)
-      std::memcpy(bits, bitmap->pixels.data(), bitmap->pixels.size() * sizeof(std::uint32_t));
+  if (bitmap) {
+    // At the form's scale, and only the part the box shows.
+    Form* form = control_.form();
+    const Bitmap shown = ScaleBitmap(*bitmap, form ? form->dpi() : kDesignDpi,
+                                     control_.bounds.width, control_.bounds.height);
+    if (shown.width > 0 && shown.height > 0) {
+      BITMAPINFO info{};
+      info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+      info.bmiHeader.biWidth = shown.width;
+      info.bmiHeader.biHeight = -shown.height;  // rows top-down, as the model keeps them
+      info.bmiHeader.biPlanes = 1;
+      info.bmiHeader.biBitCount = 32;
+      info.bmiHeader.biCompression = BI_RGB;
+      void* bits = nullptr;
+      picture_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+      // 0x00RRGGBB in memory is blue, green, red, 0: the DIB's own layout.
+      if (picture_ && bits) {
+        std::memcpy(bits, shown.pixels.data(), shown.pixels.size() * sizeof(std::uint32_t));
+        pictureWidth_ = shown.width;
+        pictureHeight_ = shown.height;
+      }
+    }
   }
   InvalidatePicture();
 }
@@ -729,16 +907,11 @@ void NativePeer::InvalidatePicture() {
 
 void NativePeer::DrawPicture(HDC dc) const {
   if (!picture_ || !control_.visible()) return;
-  const Bitmap* bitmap = static_cast<Image&>(control_).picture();
-  if (!bitmap) return;
-  // At its own size from the top-left corner, cut at the box's edges.
+  // From the top-left corner, already scaled and cut at the box's edges.
   const Rect& b = control_.bounds;
-  const int width = std::min(bitmap->width, b.width);
-  const int height = std::min(bitmap->height, b.height);
-  if (width <= 0 || height <= 0) return;
   HDC memory = CreateCompatibleDC(dc);
   HGDIOBJ old = SelectObject(memory, picture_);
-  BitBlt(dc, b.left, b.top, width, height, memory, 0, 0, SRCCOPY);
+  BitBlt(dc, b.left, b.top, pictureWidth_, pictureHeight_, memory, 0, 0, SRCCOPY);
   SelectObject(memory, old);
   DeleteDC(memory);
 }
@@ -887,19 +1060,19 @@ void NativePeer::DrawItem(const DRAWITEMSTRUCT& item) const {
   label.resize(static_cast<std::size_t>(std::max<LRESULT>(length, 0)));
 
   const int rowHeight = item.rcItem.bottom - item.rcItem.top;
-  int x = item.rcItem.left + 2 + std::max(level, 0) * 8;
-  const int top = item.rcItem.top + (rowHeight - 11) / 2;
+  int x = item.rcItem.left + Scale(2) + std::max(level, 0) * Scale(8);
+  const int top = item.rcItem.top + (rowHeight - Scale(11)) / 2;
   HBRUSH paper = CreateSolidBrush(RGB(255, 224, 120));
   HBRUSH edge = CreateSolidBrush(RGB(128, 96, 0));
-  const RECT flap{x, top, x + 6, top + 3};
-  const RECT body{x, top + 2, x + 14, top + 11};
+  const RECT flap{x, top, x + Scale(6), top + Scale(3)};
+  const RECT body{x, top + Scale(2), x + Scale(14), top + Scale(11)};
   FillRect(dc, &flap, paper);
   FrameRect(dc, &flap, edge);
   FillRect(dc, &body, paper);
   FrameRect(dc, &body, edge);
   DeleteObject(paper);
   DeleteObject(edge);
-  x += 18;
+  x += Scale(18);
 
   RECT text{x, item.rcItem.top, item.rcItem.right, item.rcItem.bottom};
   SetBkMode(dc, TRANSPARENT);
@@ -914,7 +1087,7 @@ void NativePeer::Paint(HDC dc) {
     // The page area's raised frame; its band of tabs stays empty.
     RECT frame;
     GetClientRect(window_, &frame);
-    frame.top = kPageTop - kPageLeft;
+    frame.top = Scale(kPageTop) - Scale(kPageLeft);
     DrawEdge(dc, &frame, EDGE_RAISED, BF_RECT);
     return;
   }
@@ -997,6 +1170,9 @@ bool NativePeer::HandleContainerMessage(UINT message, WPARAM wParam, LPARAM lPar
       Guarded([&] { form.Close(); });
       return true;
     }
+    case WM_DPICHANGED:
+      if (lParam) ChangeDpi(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return true;
     case WM_ACTIVATE:
       // What a dialog does: remember the focus on leaving, restore it on return.
       if (LOWORD(wParam) == WA_INACTIVE) {
@@ -1030,6 +1206,13 @@ LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM 
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    if (!(create->style & WS_CHILD)) {
+      // Caption and frame follow the dpi as well where Windows does not do
+      // so by itself (per-monitor awareness before version 2).
+      using EnableScalingFn = BOOL(WINAPI*)(HWND);
+      static const auto enableScaling = UserFunction<EnableScalingFn>("EnableNonClientDpiScaling");
+      if (enableScaling) enableScaling(window);
+    }
     return DefWindowProcW(window, message, wParam, lParam);
   }
   auto* peer = reinterpret_cast<NativePeer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -1176,8 +1359,11 @@ Answer Win32Backend::ShowMessage(const MessageRequest& request) {
       disabled.push_back(window);
     }
   }
+  const int dpi = win32::WindowDpi(owner);
+  Font font;
+  font.height = ScaleForDpi(font.height, dpi);
   const Answer answer =
-      win32::RunMessageBox(state_->instance, owner, request, state_->FontFor(Font{}));
+      win32::RunMessageBox(state_->instance, owner, request, state_->FontFor(font, dpi), dpi);
   for (HWND window : disabled) EnableWindow(window, TRUE);
   return answer;
 }
