@@ -134,12 +134,12 @@ class Checker {
                 " is not in the package");
       return;
     }
-    CheckCase(path);
+    CheckCase(path, line);
   }
 
   // Reports the first part of `path` whose letter case differs from the
   // entry on disk, once per such part.
-  void CheckCase(const std::string& path) {
+  void CheckCase(const std::string& path, int line = 0) {
     std::string onDisk;
     std::size_t start = 0;
     while (start <= path.size()) {
@@ -159,8 +159,8 @@ class Checker {
         if (similar == entries.end()) return;  // missing, or not listable: nothing to compare
         const std::string written = path.substr(0, end);
         if (caseReported_.insert(sys::FoldCase(written)).second) {
-          Warning("name-case", written, 0,
-                  "the package spells it " + Quoted(onDisk + similar->name) +
+          Warning("name-case", written, line,
+                  "the file on disk is spelt " + Quoted(onDisk + similar->name) +
                       ": fine on Windows, not found on a case-sensitive file system");
         }
         return;

@@ -45,11 +45,15 @@ void Write(DWORD which, const std::string& text) {
 
 // Started by dropping a folder on the program, it has a console of its own
 // that closes with it: keep it open until the author has read the findings.
+// A run with its output or input redirected has no reader at the window.
 void WaitIfOwnConsole() {
   DWORD processes[2];
   if (GetConsoleProcessList(processes, 2) != 1) return;
-  Write(STD_OUTPUT_HANDLE, "\nPress Enter to close this window.");
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  if (!GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) || !GetConsoleMode(input, &mode))
+    return;
+  Write(STD_OUTPUT_HANDLE, "\nPress Enter to close this window.");
   FlushConsoleInputBuffer(input);
   wchar_t buffer[64];
   DWORD read = 0;
