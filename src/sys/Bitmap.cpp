@@ -156,7 +156,7 @@ class Decoder {
           const unsigned shift = 8 - h.bits - (bitAt % 8);
           rgb = Colour((byte >> shift) & ((1u << h.bits) - 1));
         }
-        Put(x, h.topDown ? y : h.height - 1 - y, rgb, true);
+        Put(x, y, rgb, true);
       }
     }
   }

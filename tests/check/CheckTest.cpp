@@ -1,10 +1,10 @@
 // The package checker run as the real program on small fixture packages.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <cctype>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -101,8 +101,8 @@ void Hide(const std::string& root, std::string rel) {
 
 std::string FileBytes(const std::string& path) {
 #ifdef _WIN32
-  HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                         OPEN_EXISTING, 0, nullptr);
+  HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         0, nullptr);
   std::string bytes;
   if (h == INVALID_HANDLE_VALUE) return bytes;
   char buffer[4096];
@@ -264,7 +264,8 @@ class JsonReader {
       p_ += 4;
     } else if (c >= '0' && c <= '9') {
       v.kind = Json::Number;
-      while (p_ < s_.size() && s_[p_] >= '0' && s_[p_] <= '9') v.number = v.number * 10 + (s_[p_++] - '0');
+      while (p_ < s_.size() && s_[p_] >= '0' && s_[p_] <= '9')
+        v.number = v.number * 10 + (s_[p_++] - '0');
     } else {
       Fail();
     }
@@ -283,18 +284,30 @@ class JsonReader {
       }
       if (++p_ >= s_.size()) break;
       switch (s_[p_]) {
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
+        case 'n':
+          out += '\n';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        case 'r':
+          out += '\r';
+          break;
         case 'u': {
           if (p_ + 4 >= s_.size()) return Fail(), out;
-          const unsigned code = static_cast<unsigned>(std::stoul(s_.substr(p_ + 1, 4), nullptr, 16));
+          const unsigned code =
+              static_cast<unsigned>(std::stoul(s_.substr(p_ + 1, 4), nullptr, 16));
           out += sys::Utf16ToUtf8(std::u16string(1, static_cast<char16_t>(code)));
           p_ += 4;
           break;
         }
-        case '"': case '\\': case '/': out += s_[p_]; break;
-        default: return Fail(), out;
+        case '"':
+        case '\\':
+        case '/':
+          out += s_[p_];
+          break;
+        default:
+          return Fail(), out;
       }
     }
     Fail();
@@ -332,8 +345,9 @@ const char kReadme[] =
 // A complete package that the checker passes without a finding.
 std::map<std::string, std::string> CleanPackage() {
   return {
-      {"setup.ini", "Roadster, Maker, maker@example.com\r\nroadster.4ds\r\nroadster_crash.4ds\r\n"
-                    "body.tga\r\ninner\\wheel.tga\r\n"},
+      {"setup.ini",
+       "Roadster, Maker, maker@example.com\r\nroadster.4ds\r\nroadster_crash.4ds\r\n"
+       "body.tga\r\ninner\\wheel.tga\r\n"},
       {"models\\roadster.4ds", "model"},
       {"models\\roadster_crash.4ds", "crash"},
       {"maps\\body.tga", "texture"},
@@ -377,15 +391,20 @@ const std::string kCutReadme = "[deutsch]\r\n1=kurz\r\n3=" + std::string(1024, '
 
 const Case kCases[] = {
     {"clean", {}, {}, 0, {}},
-    {"no setup.ini", {{"setup.ini", std::nullopt}}, {}, 1, {{"error", "setup-missing", "setup.ini", 0}}},
+    {"no setup.ini",
+     {{"setup.ini", std::nullopt}},
+     {},
+     1,
+     {{"error", "setup-missing", "setup.ini", 0}}},
     {"empty model line",
      {{"setup.ini", "Roadster, Maker, m@x\r\n\r\n\r\nbody.tga\r\n"}},
      {},
      1,
      {{"error", "model-missing", "setup.ini", 2}}},
     {"unsafe names",
-     {{"setup.ini", "Roadster, Maker, m@x\r\nroadster.4ds\r\n\\abs.4ds\r\n..\\up.tga\r\n"
-                    "C:x.tga\r\ncon.tga\r\nbody.tga\r\n"}},
+     {{"setup.ini",
+       "Roadster, Maker, m@x\r\nroadster.4ds\r\n\\abs.4ds\r\n..\\up.tga\r\n"
+       "C:x.tga\r\ncon.tga\r\nbody.tga\r\n"}},
      {},
      1,
      {{"error", "unsafe-name", "models\\\\abs.4ds", 3},
@@ -393,8 +412,9 @@ const Case kCases[] = {
       {"error", "unsafe-name", "maps\\C:x.tga", 5},
       {"error", "unsafe-name", "maps\\con.tga", 6}}},
     {"missing files",
-     {{"setup.ini", "Roadster, Maker, m@x\r\nroadster.4ds\r\nextra.4ds\r\nbody.tga\r\n\r\n"
-                    "inner\\gone.tga\r\n"}},
+     {{"setup.ini",
+       "Roadster, Maker, m@x\r\nroadster.4ds\r\nextra.4ds\r\nbody.tga\r\n\r\n"
+       "inner\\gone.tga\r\n"}},
      {},
      1,
      {{"error", "file-missing", "models\\extra.4ds", 3},
@@ -429,7 +449,8 @@ const Case kCases[] = {
      {{"setup.ini", "Roadster\r\nroadster.4ds\r\n"}},
      {},
      0,
-     {{"warning", "info-line", "setup.ini", 1}, {"warning", "colour-without-texture", "setup.ini", 4}}},
+     {{"warning", "info-line", "setup.ini", 1},
+      {"warning", "colour-without-texture", "setup.ini", 4}}},
     {"unknown sound",
      {{"sounds\\engine.wav", "RIFF"}},
      {},
@@ -497,8 +518,8 @@ TEST_P(CheckerRun, SameFindingsInTextAndJson) {
   for (const Json& f : found) got.push_back(Describe(f));
   int errors = 0;
   for (const Expected& e : c.findings) {
-    want.push_back(std::string(e.severity) + " " + e.code + " " + (e.file ? e.file : "null") +
-                   " " + (e.line ? std::to_string(e.line) : "null"));
+    want.push_back(std::string(e.severity) + " " + e.code + " " + (e.file ? e.file : "null") + " " +
+                   (e.line ? std::to_string(e.line) : "null"));
     errors += std::string(e.severity) == "error";
   }
   EXPECT_EQ(got, want) << json.out;
