@@ -10,6 +10,9 @@ namespace {
 
 constexpr std::size_t kFileHeader = 14;
 constexpr long kMaxSide = 32768;
+// Run-length data can claim any size in a few bytes; more pixels than this
+// (64 MiB decoded) is no picture for a window.
+constexpr long long kMaxPixels = 1LL << 24;
 
 std::uint32_t Read16(std::string_view b, std::size_t at) {
   return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8);
@@ -58,7 +61,8 @@ bool Parse(std::string_view b, Layout& out) {
   BitmapHeader& h = out.header;
   h.topDown = height < 0;
   if (h.topDown) height = -height;
-  if (planes != 1 || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+  if (planes != 1 || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+      static_cast<long long>(width) * height > kMaxPixels)
     return false;
   switch (compression) {
     case 0:
@@ -126,7 +130,8 @@ std::uint32_t Channel(std::uint32_t value, std::uint32_t mask) {
   while (((mask >> shift) & 1) == 0) ++shift;
   unsigned width = 0;
   while (shift + width < 32 && ((mask >> (shift + width)) & 1) != 0) ++width;
-  const std::uint32_t v = (value & mask) >> shift;
+  // Only the lowest run of set bits counts; masks with gaps are no colour.
+  const std::uint32_t v = (value >> shift) & (width >= 32 ? ~0u : (1u << width) - 1);
   if (width >= 8) return v >> (width - 8);
   return v * 255 / ((1u << width) - 1);
 }

@@ -27,7 +27,8 @@ struct BitmapHeader {
 
 // Reads the headers: core (OS/2), info, V2 to V5. False when the file is not
 // a bitmap Windows would load (unknown header or compression, a bit depth the
-// compression does not allow, top-down RLE, missing palette or pixel data).
+// compression does not allow, top-down RLE, missing palette or pixel data,
+// sides over 32768 or more than 2^24 pixels in all).
 bool ReadBitmapHeader(std::string_view file, BitmapHeader& header);
 
 // Decodes a whole bitmap file; throws sys::Error("Bitmap ist ungültig") for

@@ -188,6 +188,22 @@ TEST(Bitmap, RefusesWhatWindowsRefuses) {
   }
 }
 
+// A few bytes of run-length data can claim any size: sides over 32768 and
+// more than 2^24 pixels are refused before anything is allocated.
+TEST(Bitmap, RefusesSizesNoWindowShows) {
+  const std::string palette = kMono + std::string(254 * 4, '\0');
+  const struct {
+    std::int32_t width, height;
+    bool valid;
+  } cases[] = {{4096, 4096, true}, {4097, 4096, false}, {32769, 1, false}, {1, 32769, false}};
+  for (const auto& c : cases) {
+    BitmapFile f = Make(40, 8, 1, palette, std::string("\0\1", 2), c.height);
+    f.width = c.width;
+    sys::BitmapHeader header;
+    EXPECT_EQ(sys::ReadBitmapHeader(f.Bytes(), header), c.valid) << c.width << " x " << c.height;
+  }
+}
+
 // Damaged run-length data is drawn as far as it goes, as Windows does.
 TEST(Bitmap, RunLengthPastTheEdgesIsCutOff) {
   BitmapFile f = Make(40, 8, 1, kMono,
