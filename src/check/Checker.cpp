@@ -53,7 +53,7 @@ class Checker {
       setup = package::ReadSetupFile(fs_, dir_);
     } catch (const sys::Error& e) {
       Error("setup-missing", "setup.ini", 0,
-            std::string(e.what()) + ": the wizard reports this error and cannot install");
+            std::string(e.what()) + ": players see this error when the wizard starts");
       return;
     }
     if (!setup.exists) {
