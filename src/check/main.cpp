@@ -26,7 +26,8 @@ void Write(DWORD which, const std::string& text) {
     const wchar_t* p = reinterpret_cast<const wchar_t*>(wide.data());
     std::size_t left = wide.size();
     while (left > 0) {
-      const DWORD chunk = static_cast<DWORD>(left < 8192 ? left : 8192);
+      DWORD chunk = static_cast<DWORD>(left < 8192 ? left : 8192);
+      if (chunk < left && p[chunk - 1] >= 0xD800 && p[chunk - 1] < 0xDC00) --chunk;  // keep pairs
       if (!WriteConsoleW(handle, p, chunk, &done, nullptr) || done == 0) return;
       p += done;
       left -= done;
