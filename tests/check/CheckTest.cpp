@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -471,6 +472,9 @@ const Case kCases[] = {
      {{"warning", "name-case", "models\\Roadster.4DS", 2},
       {"warning", "name-case", "sounds\\horn.wav", 0}}},
 };
+
+// Test names show the case's name, not its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class CheckerRun : public ::testing::TestWithParam<Case> {
  protected:
