@@ -2,20 +2,22 @@
 # Checks a built quorrel.exe the way it is shipped: one self-contained file
 # that needs only DLLs every Windows has.
 #   usage: check-exe.sh --objdump <objdump> --format <pei-i386|pei-x86-64>
-#                       [--max-size <bytes>] <exe>
+#                       [--max-size <bytes>] [--subsystem gui|console] <exe>
+# The wizard is a GUI program (the default); the package checker a console one.
 set -euo pipefail
 
-objdump="" format="" max_size="" exe=""
+objdump="" format="" max_size="" subsystem=gui exe=""
 while [[ $# -gt 0 ]]; do
   case $1 in
     --objdump) objdump=$2; shift 2 ;;
     --format) format=$2; shift 2 ;;
     --max-size) max_size=$2; shift 2 ;;
+    --subsystem) subsystem=$2; shift 2 ;;
     *) exe=$1; shift ;;
   esac
 done
-if [[ -z $objdump || -z $format || -z $exe ]]; then
-  echo "usage: $0 --objdump <objdump> --format <pei-i386|pei-x86-64> [--max-size <bytes>] <exe>" >&2
+if [[ -z $objdump || -z $format || -z $exe || ! $subsystem =~ ^(gui|console)$ ]]; then
+  echo "usage: $0 --objdump <objdump> --format <pei-i386|pei-x86-64> [--max-size <bytes>] [--subsystem gui|console] <exe>" >&2
   exit 2
 fi
 
@@ -45,8 +47,13 @@ case $format in
 esac
 grep -qE "^Magic[[:space:]]+$magic" <<<"$headers" && ok "optional header magic $magic" ||
   fail "optional header magic is not $magic"
-grep -qE '^Subsystem[[:space:]]+00000002' <<<"$headers" && ok "Windows GUI subsystem" ||
-  fail "not a Windows GUI program"
+if [[ $subsystem == gui ]]; then
+  grep -qE '^Subsystem[[:space:]]+00000002' <<<"$headers" && ok "Windows GUI subsystem" ||
+    fail "not a Windows GUI program"
+else
+  grep -qE '^Subsystem[[:space:]]+00000003' <<<"$headers" && ok "Windows console subsystem" ||
+    fail "not a Windows console program"
+fi
 
 # Stripped: no symbol table, no debug sections.
 if "$objdump" -t "$exe" | grep -q '^no symbols'; then ok "no symbol table"; else fail "has a symbol table"; fi

@@ -133,7 +133,7 @@ if [[ $QUORREL_CAN_RUN_I386 -eq 1 ]]; then
 else
   echo
   echo "test: skipping the i686 unit and e2e tests under Wine: $QUORREL_I386_REASON; the same tests run from the win64 build."
-  build_targets="quorrel e2e_driver" run_preset windows windows -L '^exe$' --no-tests=error
+  build_targets="quorrel quorrel-check e2e_driver" run_preset windows windows -L '^exe$' --no-tests=error
 fi
 
 run_preset win64 win64 -j 1 -LE '^e2e$' --no-tests=error

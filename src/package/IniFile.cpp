@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -79,8 +80,15 @@ IniFile::IniFile(std::string_view bytes) {
     // The value reaches the caller as a C string, so a NUL ends it.
     std::string_view value = line.substr(equals + 1);
     value = Unquote(Trim(value.substr(0, value.find('\0'))));
+    if (sys::CharCount(value) > kMaxValueChars) cut_.push_back({section, key});
     entries_.push_back({section, std::move(key), sys::CharSubstr(value, 0, kMaxValueChars)});
   }
+  sections_.assign(sections.begin(), sections.end());
+}
+
+bool IniFile::HasSection(const std::string& section) const {
+  const std::string folded = FoldCase(section);
+  return std::find(sections_.begin(), sections_.end(), folded) != sections_.end();
 }
 
 std::string IniFile::Read(const std::string& section, const std::string& key,

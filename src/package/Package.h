@@ -83,6 +83,17 @@ class IniFile {
 
   static constexpr std::size_t kMaxValueChars = 1023;
 
+  // True when the file has a heading for `section` (matched like Read does).
+  bool HasSection(const std::string& section) const;
+
+  // The values that were longer than kMaxValueChars and are read cut; names
+  // in the folded form Read compares them in.
+  struct CutValue {
+    std::string section;
+    std::string key;
+  };
+  const std::vector<CutValue>& CutValues() const { return cut_; }
+
  private:
   struct Entry {
     std::string section;  // lower case
@@ -90,6 +101,8 @@ class IniFile {
     std::string value;
   };
   std::vector<Entry> entries_;
+  std::vector<std::string> sections_;  // folded, each once
+  std::vector<CutValue> cut_;
 };
 
 // The read-me lines of one language (keys 1 to 100, empty values skipped).

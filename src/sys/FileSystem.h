@@ -37,6 +37,19 @@ class FileSystem {
   // Names of the visible subfolders directly inside `folder`, sorted likewise.
   virtual std::vector<std::string> ListFolders(const std::string& folder) const = 0;
 
+  // Every entry directly inside `folder` as spelt on disk, hidden and system
+  // entries and subfolders included, unsorted. Empty when unreadable; a file
+  // system that cannot tell lists nothing.
+  struct Entry {
+    std::string name;
+    bool folder = false;
+    bool hidden = false;  // hidden or system: never listed by ListFiles
+  };
+  virtual std::vector<Entry> ListEntries(const std::string& folder) const {
+    (void)folder;
+    return {};
+  }
+
   // Reads a whole file. Returns 0 or the error code.
   virtual unsigned ReadAll(const std::string& path, std::string& bytes) const = 0;
 

@@ -191,6 +191,23 @@ class PosixFileSystem : public FileSystem {
     return List(folder, true);
   }
 
+  std::vector<Entry> ListEntries(const std::string& folder) const override {
+    std::vector<Entry> entries;
+    Resolved r = Resolve(folder);
+    if (!r.exists || !S_ISDIR(r.st.st_mode)) return entries;
+    DIR* dir = ::opendir(r.path.empty() ? "." : r.path.c_str());
+    if (dir == nullptr) return entries;
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      struct stat st {};
+      const bool isFolder = ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+      entries.push_back({name, isFolder, name[0] == '.'});
+    }
+    ::closedir(dir);
+    return entries;
+  }
+
   unsigned ReadAll(const std::string& path, std::string& bytes) const override {
     bytes.clear();
     const Resolved r = Resolve(path);

@@ -108,6 +108,25 @@ class Win32FileSystem : public FileSystem {
     return List(folder, true);
   }
 
+  std::vector<Entry> ListEntries(const std::string& folder) const override {
+    std::vector<Entry> entries;
+    if (folder.empty()) return entries;
+    std::wstring pattern = Wide(folder);
+    if (!IsSeparator(pattern.back())) pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(pattern.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return entries;
+    do {
+      if (wcscmp(data.cFileName, L".") == 0 || wcscmp(data.cFileName, L"..") == 0) continue;
+      const DWORD attributes = data.dwFileAttributes;
+      entries.push_back({Narrow(data.cFileName), (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                         (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0});
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return entries;
+  }
+
   unsigned ReadAll(const std::string& path, std::string& bytes) const override {
     bytes.clear();
     if (path.empty()) return kErrorPathNotFound;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "sys/Bitmap.h"
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
 #include "widgets/Application.h"
@@ -217,97 +218,10 @@ void ListBox::SetItems(std::vector<std::string> items) {
   Notify(Property::Items);
 }
 
-namespace {
-
-std::uint32_t Read16(const std::string& b, std::size_t at) {
-  return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8);
-}
-std::uint32_t Read32(const std::string& b, std::size_t at) {
-  return Read16(b, at) | (Read16(b, at + 2) << 16);
-}
-
-[[noreturn]] void InvalidBitmap() { throw sys::Error("Bitmap ist ungültig"); }
-
-// Decodes the uncompressed kinds of Windows bitmap: 1, 4, 8, 24 and 32 bits
-// per pixel, core or info header. Anything else is not a bitmap to us.
-std::unique_ptr<Bitmap> DecodeBitmap(const std::string& b) {
-  if (b.size() < 26 || b[0] != 'B' || b[1] != 'M') InvalidBitmap();
-  const std::uint32_t dataAt = Read32(b, 10);
-  const std::uint32_t headerSize = Read32(b, 14);
-  long width = 0, height = 0;
-  unsigned bits = 0, compression = 0, paletteEntry = 4, colours = 0;
-  if (headerSize == 12) {
-    width = static_cast<std::int16_t>(Read16(b, 18));
-    height = static_cast<std::int16_t>(Read16(b, 20));
-    bits = Read16(b, 24);
-    paletteEntry = 3;
-  } else if (headerSize >= 40 && headerSize <= 124 && b.size() >= 14 + 40) {
-    width = static_cast<std::int32_t>(Read32(b, 18));
-    height = static_cast<std::int32_t>(Read32(b, 22));
-    bits = Read16(b, 28);
-    compression = Read32(b, 30);
-    colours = Read32(b, 46);
-  } else {
-    InvalidBitmap();
-  }
-  const bool topDown = height < 0;
-  if (topDown) height = -height;
-  if (width <= 0 || height <= 0 || width > 32768 || height > 32768) InvalidBitmap();
-  if (compression != 0 && !(compression == 3 && (bits == 32 || bits == 16))) InvalidBitmap();
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-    InvalidBitmap();
-  const std::size_t stride = ((static_cast<std::size_t>(width) * bits + 31) / 32) * 4;
-  if (dataAt > b.size() || stride * static_cast<std::size_t>(height) > b.size() - dataAt)
-    InvalidBitmap();
-  std::vector<std::uint32_t> palette;
-  if (bits <= 8) {
-    const std::size_t n = colours ? colours : (1u << bits);
-    const std::size_t at = 14 + headerSize;
-    if (n > 256 || at + n * paletteEntry > b.size()) InvalidBitmap();
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::size_t p = at + i * paletteEntry;
-      palette.push_back((static_cast<unsigned char>(b[p + 2]) << 16) |
-                        (static_cast<unsigned char>(b[p + 1]) << 8) |
-                        static_cast<unsigned char>(b[p]));
-    }
-  }
-  auto bmp = std::make_unique<Bitmap>();
-  bmp->width = static_cast<int>(width);
-  bmp->height = static_cast<int>(height);
-  bmp->pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  for (long y = 0; y < height; ++y) {
-    const std::size_t row =
-        dataAt + stride * static_cast<std::size_t>(topDown ? y : height - 1 - y);
-    for (long x = 0; x < width; ++x) {
-      std::uint32_t rgb = 0;
-      if (bits == 24 || bits == 32) {
-        const std::size_t p = row + static_cast<std::size_t>(x) * (bits / 8);
-        rgb = (static_cast<unsigned char>(b[p + 2]) << 16) |
-              (static_cast<unsigned char>(b[p + 1]) << 8) | static_cast<unsigned char>(b[p]);
-      } else if (bits == 16) {
-        const std::uint32_t v = Read16(b, row + static_cast<std::size_t>(x) * 2);
-        rgb = (((v >> 10) & 31) * 255 / 31) << 16 | (((v >> 5) & 31) * 255 / 31) << 8 |
-              ((v & 31) * 255 / 31);
-      } else {
-        const std::size_t bitAt = static_cast<std::size_t>(x) * bits;
-        const unsigned byte = static_cast<unsigned char>(b[row + bitAt / 8]);
-        const unsigned shift = 8 - bits - (bitAt % 8);
-        const unsigned index = (byte >> shift) & ((1u << bits) - 1);
-        rgb = index < palette.size() ? palette[index] : 0;
-      }
-      bmp->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                  static_cast<std::size_t>(x)] = rgb;
-    }
-  }
-  return bmp;
-}
-
-}  // namespace
-
 std::unique_ptr<Bitmap> ReadBitmapFile(const sys::FileSystem& fs, const std::string& path) {
   std::string bytes;
   if (unsigned err = fs.ReadAll(path, bytes)) throw sys::InOutError(err);
-  return DecodeBitmap(bytes);
+  return sys::DecodeBitmap(bytes);
 }
 
 Bitmap ScaleBitmap(const Bitmap& source, int dpi, int maxWidth, int maxHeight) {

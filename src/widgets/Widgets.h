@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "sys/Bitmap.h"
+
 namespace sys {
 class FileSystem;
 }
@@ -271,13 +273,9 @@ class ListBox : public Control {
   std::vector<std::string> items_;
 };
 
-// A device-independent bitmap, 24 bits, rows top-down.
-struct Bitmap {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> pixels;  // 0x00RRGGBB
-};
+using Bitmap = sys::Bitmap;
 
-// The portable bitmap reader: uncompressed Windows bitmaps of 1 to 32 bits.
+// The portable bitmap reader (sys/Bitmap.h) on a file.
 std::unique_ptr<Bitmap> ReadBitmapFile(const sys::FileSystem& fs, const std::string& path);
 
 // A picture as it shows at `dpi`: both sides scaled, smoothly (bilinear, from

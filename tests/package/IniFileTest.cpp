@@ -110,6 +110,21 @@ TEST(IniFile, CutsValuesToTheirFirst1023Characters) {
   }
 }
 
+TEST(IniFile, TellsWhichSectionsExistAndWhichValuesWereCut) {
+  const std::string exact(1023, '\xE9');
+  const std::string longer(1024, '\xE9');
+  const IniFile ini("k=" + longer + "\r\n[English]\r\nA=\"" + exact + "\"\r\nB=" + longer +
+                    "\r\nb=" + longer + "\r\n[empty]\r\n[english]\r\nC=" + longer + "\r\n");
+  EXPECT_TRUE(ini.HasSection("english"));
+  EXPECT_TRUE(ini.HasSection("EMPTY"));
+  EXPECT_FALSE(ini.HasSection("deutsch"));
+  // Only values that are read count: not the key before any heading, not a
+  // repeated key or section.
+  ASSERT_EQ(ini.CutValues().size(), 1u);
+  EXPECT_EQ(ini.CutValues()[0].section, "english");
+  EXPECT_EQ(ini.CutValues()[0].key, "b");
+}
+
 TEST(IniFile, FallbackLosesTrailingBlanksLikeWindows) {
   const IniFile ini("[s]\r\n");
   EXPECT_EQ(ini.Read("s", "k", " fallback  "), " fallback");

@@ -1,0 +1,39 @@
+// Windows bitmap files (.bmp) read without the platform, accepting what
+// Windows' own loader accepts, so that the headless window and the package
+// checker judge a picture the way a player's Windows does.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace sys {
+
+// A device-independent bitmap, 24 bits, rows top-down.
+struct Bitmap {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;  // 0x00RRGGBB
+};
+
+// What the headers of a bitmap file say.
+struct BitmapHeader {
+  int width = 0;
+  int height = 0;  // always positive; see topDown
+  bool topDown = false;
+  unsigned bits = 0;         // per pixel: 1, 4, 8, 16, 24 or 32
+  unsigned compression = 0;  // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
+};
+
+// Reads the headers: core (OS/2), info, V2 to V5. False when the file is not
+// a bitmap Windows would load (unknown header or compression, a bit depth the
+// compression does not allow, top-down RLE, missing palette or pixel data,
+// sides over 32768 or more than 2^24 pixels in all).
+bool ReadBitmapHeader(std::string_view file, BitmapHeader& header);
+
+// Decodes a whole bitmap file; throws sys::Error("Bitmap ist ungültig") for
+// one that ReadBitmapHeader refuses. RLE data is read leniently like Windows
+// does: a run past a row or the data's end is cut off.
+std::unique_ptr<Bitmap> DecodeBitmap(std::string_view file);
+
+}  // namespace sys

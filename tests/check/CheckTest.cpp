@@ -1,0 +1,595 @@
+// The package checker run as the real program on small fixture packages.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "check/Checker.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "sys/Text.h"
+
+namespace {
+
+// ---- files and processes -------------------------------------------------
+
+#ifdef _WIN32
+std::wstring Wide(const std::string& utf8) {
+  const std::u16string w = sys::Utf8ToUtf16(utf8);
+  return std::wstring(w.begin(), w.end());
+}
+#endif
+
+std::string TempRoot() {
+#ifdef _WIN32
+  wchar_t buffer[MAX_PATH];
+  GetTempPathW(MAX_PATH, buffer);
+  std::wstring base = buffer;
+  for (unsigned n = GetCurrentProcessId();; ++n) {
+    const std::wstring dir = base + L"quorrel-check-" + std::to_wstring(n);
+    if (CreateDirectoryW(dir.c_str(), nullptr))
+      return sys::Utf16ToUtf8(std::u16string(dir.begin(), dir.end()));
+  }
+#else
+  char pattern[] = "/tmp/quorrel-check-XXXXXX";
+  return mkdtemp(pattern);
+#endif
+}
+
+const char kSep =
+#ifdef _WIN32
+    '\\';
+#else
+    '/';
+#endif
+
+void MakeFolder(const std::string& path) {
+#ifdef _WIN32
+  CreateDirectoryW(Wide(path).c_str(), nullptr);
+#else
+  ::mkdir(path.c_str(), 0777);
+#endif
+}
+
+// Writes `bytes` to `root` + `rel` (backslashes in `rel`), making folders.
+void PutFile(const std::string& root, const std::string& rel, const std::string& bytes) {
+  std::string path = root;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= rel.size(); ++i) {
+    if (i < rel.size() && rel[i] != '\\') continue;
+    path += kSep + rel.substr(start, i - start);
+    start = i + 1;
+    if (i < rel.size()) MakeFolder(path);
+  }
+#ifdef _WIN32
+  HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+  DWORD done = 0;
+  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+  CloseHandle(h);
+#else
+  std::ofstream(path, std::ios::binary) << bytes;
+#endif
+}
+
+// Marks a file hidden the way the platform does: a dot name there already
+// is one on POSIX; Windows needs the attribute.
+void Hide(const std::string& root, std::string rel) {
+#ifdef _WIN32
+  SetFileAttributesW(Wide(root + "\\" + rel).c_str(), FILE_ATTRIBUTE_HIDDEN);
+#else
+  (void)root;
+  (void)rel;
+#endif
+}
+
+std::string FileBytes(const std::string& path) {
+#ifdef _WIN32
+  HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         0, nullptr);
+  std::string bytes;
+  if (h == INVALID_HANDLE_VALUE) return bytes;
+  char buffer[4096];
+  DWORD n = 0;
+  while (::ReadFile(h, buffer, sizeof buffer, &n, nullptr) && n > 0) bytes.append(buffer, n);
+  CloseHandle(h);
+  return bytes;
+#else
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+#endif
+}
+
+void RemoveTree(const std::string& root) {
+  std::error_code ignored;
+  std::filesystem::remove_all(std::filesystem::u8path(root), ignored);
+}
+
+std::string CheckerPath() {
+  std::string path = QUORREL_CHECK_EXE;
+#ifdef _WIN32
+  if (!path.empty() && path[0] == '/') path = "Z:" + path;  // a build path seen from Wine
+  for (char& c : path)
+    if (c == '/') c = '\\';
+#endif
+  return path;
+}
+
+struct Result {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs quorrel-check with `args`; output and error go through files.
+Result RunChecker(const std::vector<std::string>& args, const std::string& scratch) {
+  const std::string outPath = scratch + kSep + "out.txt";
+  const std::string errPath = scratch + kSep + "err.txt";
+  Result result;
+#ifdef _WIN32
+  std::wstring command = L"\"" + Wide(CheckerPath()) + L"\"";
+  for (const std::string& arg : args) command += L" \"" + Wide(arg) + L"\"";
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE out = CreateFileW(Wide(outPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                           CREATE_ALWAYS, 0, nullptr);
+  HANDLE err = CreateFileW(Wide(errPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                           CREATE_ALWAYS, 0, nullptr);
+  HANDLE in = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                          OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  PROCESS_INFORMATION process{};
+  std::vector<wchar_t> line(command.begin(), command.end());
+  line.push_back(L'\0');
+  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
+                     nullptr, &startup, &process)) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    result.exitCode = static_cast<int>(code);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+  }
+  CloseHandle(in);
+  CloseHandle(out);
+  CloseHandle(err);
+#else
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    std::vector<char*> argv;
+    const std::string exe = CheckerPath();
+    argv.push_back(const_cast<char*>(exe.c_str()));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(exe.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+  result.out = FileBytes(outPath);
+  result.err = FileBytes(errPath);
+  return result;
+}
+
+// ---- a small JSON reader, enough for the checker's output ----------------
+
+struct Json {
+  enum Kind { Null, Number, String, Array, Object } kind = Null;
+  long number = 0;
+  std::string text;
+  std::vector<Json> items;
+  std::map<std::string, Json> fields;
+  const Json& operator[](const std::string& key) const { return fields.at(key); }
+};
+
+class JsonReader {
+ public:
+  explicit JsonReader(const std::string& text) : s_(text) {}
+  Json Document() {
+    Json value = Value();
+    Blank();
+    if (p_ != s_.size()) Fail();
+    return value;
+  }
+  bool failed = false;
+
+ private:
+  void Fail() {
+    failed = true;
+    p_ = s_.size();
+  }
+  void Blank() {
+    while (p_ < s_.size() && (s_[p_] == ' ' || s_[p_] == '\n' || s_[p_] == '\r')) ++p_;
+  }
+  bool Take(char c) {
+    Blank();
+    if (p_ < s_.size() && s_[p_] == c) return ++p_, true;
+    return false;
+  }
+  Json Value() {
+    Json v;
+    Blank();
+    if (p_ >= s_.size()) return Fail(), v;
+    const char c = s_[p_];
+    if (c == '{') {
+      ++p_;
+      v.kind = Json::Object;
+      if (Take('}')) return v;
+      do {
+        Blank();
+        const std::string key = Str();
+        if (!Take(':')) return Fail(), v;
+        v.fields[key] = Value();
+      } while (Take(','));
+      if (!Take('}')) Fail();
+    } else if (c == '[') {
+      ++p_;
+      v.kind = Json::Array;
+      if (Take(']')) return v;
+      do v.items.push_back(Value());
+      while (Take(','));
+      if (!Take(']')) Fail();
+    } else if (c == '"') {
+      v.kind = Json::String;
+      v.text = Str();
+    } else if (s_.compare(p_, 4, "null") == 0) {
+      p_ += 4;
+    } else if (c >= '0' && c <= '9') {
+      v.kind = Json::Number;
+      while (p_ < s_.size() && s_[p_] >= '0' && s_[p_] <= '9')
+        v.number = v.number * 10 + (s_[p_++] - '0');
+    } else {
+      Fail();
+    }
+    return v;
+  }
+  std::string Str() {
+    std::string out;
+    if (p_ >= s_.size() || s_[p_] != '"') return Fail(), out;
+    for (++p_; p_ < s_.size(); ++p_) {
+      const char c = s_[p_];
+      if (c == '"') return ++p_, out;
+      if (static_cast<unsigned char>(c) < 0x20) return Fail(), out;  // must be escaped
+      if (c != '\\') {
+        out += c;
+        continue;
+      }
+      if (++p_ >= s_.size()) break;
+      switch (s_[p_]) {
+        case 'n':
+          out += '\n';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 'u': {
+          if (p_ + 4 >= s_.size()) return Fail(), out;
+          const unsigned code =
+              static_cast<unsigned>(std::stoul(s_.substr(p_ + 1, 4), nullptr, 16));
+          out += sys::Utf16ToUtf8(std::u16string(1, static_cast<char16_t>(code)));
+          p_ += 4;
+          break;
+        }
+        case '"':
+        case '\\':
+        case '/':
+          out += s_[p_];
+          break;
+        default:
+          return Fail(), out;
+      }
+    }
+    Fail();
+    return out;
+  }
+  const std::string& s_;
+  std::size_t p_ = 0;
+};
+
+// ---- fixtures --------------------------------------------------------------
+
+// A 24-bit bottom-up bitmap file of the given size.
+std::string Bitmap24(int width, int height) {
+  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+  const std::size_t size = 54 + stride * static_cast<std::size_t>(height);
+  std::string b(size, '\0');
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  b[0] = 'B', b[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(size));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<std::uint32_t>(width));
+  put32(22, static_cast<std::uint32_t>(height));
+  b[26] = 1;   // planes
+  b[28] = 24;  // bits
+  return b;
+}
+
+const char kReadme[] =
+    "[deutsch]\r\n1=Ein Auto\r\n[english]\r\n1=A car\r\n[cesky]\r\n1=Auto\r\n[francais]\r\n1=Une "
+    "voiture\r\n";
+
+// A complete package that the checker passes without a finding.
+std::map<std::string, std::string> CleanPackage() {
+  return {
+      {"setup.ini",
+       "Roadster, Maker, maker@example.com\r\nroadster.4ds\r\nroadster_crash.4ds\r\n"
+       "body.tga\r\ninner\\wheel.tga\r\n"},
+      {"models\\roadster.4ds", "model"},
+      {"models\\roadster_crash.4ds", "crash"},
+      {"maps\\body.tga", "texture"},
+      {"maps\\inner\\wheel.tga", "texture"},
+      {"setup.bmp", Bitmap24(164, 314)},
+      {"readme.txt", kReadme},
+      {"color\\red.tga", "red"},
+      {"cars\\sport.4ds", "variant"},
+      {"sounds\\on.wav", "RIFF"},
+      {"sounds\\horn.wav", "RIFF"},
+      {"tables\\vehicles.bin", "table"},
+  };
+}
+
+struct Expected {
+  const char* severity;
+  const char* code;
+  const char* file;  // nullptr for none
+  int line;          // 0 for none
+};
+
+struct Case {
+  const char* name;
+  // Changes to the clean package: a file's new bytes, or none to remove it.
+  std::vector<std::pair<std::string, std::optional<std::string>>> changes;
+  std::vector<std::string> hidden;  // files to hide after writing
+  int exitCode;
+  std::vector<Expected> findings;
+};
+
+std::string ManyTextures() {
+  std::string ini = "Roadster, Maker, maker@example.com\r\nroadster.4ds\r\n\r\n";
+  for (int i = 0; i < 101; ++i) ini += "body.tga\r\n";
+  return ini;
+}
+const std::string kManyTextures = ManyTextures();
+const std::string kSmallBitmap = Bitmap24(100, 50);
+const std::string kCutReadme = "[deutsch]\r\n1=kurz\r\n3=" + std::string(1024, 'x') +
+                               "\r\n200=" + std::string(1100, 'y') +
+                               "\r\n[english]\r\n1=short\r\n[cesky]\r\n1=kratky\r\n";
+
+const Case kCases[] = {
+    {"clean", {}, {}, 0, {}},
+    {"no setup.ini",
+     {{"setup.ini", std::nullopt}},
+     {},
+     1,
+     {{"error", "setup-missing", "setup.ini", 0}}},
+    {"empty model line",
+     {{"setup.ini", "Roadster, Maker, m@x\r\n\r\n\r\nbody.tga\r\n"}},
+     {},
+     1,
+     {{"error", "model-missing", "setup.ini", 2}}},
+    {"unsafe names",
+     {{"setup.ini",
+       "Roadster, Maker, m@x\r\nroadster.4ds\r\n\\abs.4ds\r\n..\\up.tga\r\n"
+       "C:x.tga\r\ncon.tga\r\nbody.tga\r\n"}},
+     {},
+     1,
+     {{"error", "unsafe-name", "models\\\\abs.4ds", 3},
+      {"error", "unsafe-name", "maps\\..\\up.tga", 4},
+      {"error", "unsafe-name", "maps\\C:x.tga", 5},
+      {"error", "unsafe-name", "maps\\con.tga", 6}}},
+    {"missing files",
+     {{"setup.ini",
+       "Roadster, Maker, m@x\r\nroadster.4ds\r\nextra.4ds\r\nbody.tga\r\n\r\n"
+       "inner\\gone.tga\r\n"}},
+     {},
+     1,
+     {{"error", "file-missing", "models\\extra.4ds", 3},
+      {"error", "file-missing", "maps\\inner\\gone.tga", 6}}},
+    {"broken picture",
+     {{"setup.bmp", "BM this is not a picture"}},
+     {},
+     1,
+     {{"error", "bitmap-invalid", "setup.bmp", 0}}},
+    {"picture size",
+     {{"setup.bmp", kSmallBitmap}},
+     {},
+     0,
+     {{"warning", "bitmap-size", "setup.bmp", 0}}},
+    {"too many textures",
+     {{"setup.ini", kManyTextures}},
+     {},
+     0,
+     {{"warning", "too-many-textures", "setup.ini", 104}}},
+    {"readme languages and long lines",
+     {{"readme.txt", kCutReadme}},
+     {},
+     0,
+     {{"warning", "readme-language-missing", "readme.txt", 0},
+      {"warning", "readme-line-cut", "readme.txt", 0}}},
+    {"info line without blanks",
+     {{"setup.ini", "Roadster,Maker,maker@example.com\r\nroadster.4ds\r\n\r\nbody.tga\r\n"}},
+     {},
+     0,
+     {{"warning", "info-line", "setup.ini", 1}}},
+    {"info line of one field",
+     {{"setup.ini", "Roadster\r\nroadster.4ds\r\n"}},
+     {},
+     0,
+     {{"warning", "info-line", "setup.ini", 1},
+      {"warning", "colour-without-texture", "setup.ini", 4}}},
+    {"unknown sound",
+     {{"sounds\\engine.wav", "RIFF"}},
+     {},
+     0,
+     {{"warning", "sound-unknown", "sounds\\engine.wav", 0}}},
+    {"ignored variants",
+     {{"color\\old\\red.tga", "old"}, {"cars\\.draft.4ds", "draft"}},
+     {"cars\\.draft.4ds"},
+     0,
+     {{"warning", "variant-ignored", "color\\old", 0},
+      {"warning", "variant-ignored", "cars\\.draft.4ds", 0}}},
+    {"letter case",
+     {{"setup.ini", "Roadster, Maker, m@x\r\nRoadster.4DS\r\n\r\nbody.tga\r\n"},
+      {"sounds\\horn.wav", std::nullopt},
+      {"sounds\\Horn.WAV", "RIFF"}},
+     {},
+     0,
+     {{"warning", "name-case", "models\\Roadster.4DS", 2},
+      {"warning", "name-case", "sounds\\horn.wav", 0}}},
+};
+
+// Test names show the case's name, not its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class CheckerRun : public ::testing::TestWithParam<Case> {
+ protected:
+  static void SetUpTestSuite() { root_ = TempRoot(); }
+  static void TearDownTestSuite() { RemoveTree(root_); }
+  static std::string root_;
+};
+std::string CheckerRun::root_;
+
+std::string Describe(const Json& f) {
+  return f["severity"].text + " " + f["code"].text + " " +
+         (f["file"].kind == Json::Null ? "null" : f["file"].text) + " " +
+         (f["line"].kind == Json::Null ? "null" : std::to_string(f["line"].number));
+}
+
+TEST_P(CheckerRun, SameFindingsInTextAndJson) {
+  const Case& c = GetParam();
+  // A non-ASCII folder name: paths reach the program intact.
+  static int run = 0;
+  const std::string dir = root_ + kSep + "Paket \xC3\xA9 " + std::to_string(++run);
+  MakeFolder(dir);
+  std::map<std::string, std::string> files = CleanPackage();
+  for (const auto& [path, bytes] : c.changes) {
+    if (bytes) {
+      files[path] = *bytes;
+    } else {
+      files.erase(path);
+    }
+  }
+  for (const auto& [path, bytes] : files) PutFile(dir, path, bytes);
+  for (const std::string& path : c.hidden) Hide(dir, path);
+
+  const Result json = RunChecker({"--json", dir}, root_);
+  const Result text = RunChecker({dir}, root_);
+  EXPECT_EQ(json.exitCode, c.exitCode) << json.out << json.err;
+  EXPECT_EQ(text.exitCode, c.exitCode) << text.out << text.err;
+  EXPECT_EQ(json.err, "");
+
+  JsonReader reader(json.out);
+  const Json doc = reader.Document();
+  ASSERT_FALSE(reader.failed) << json.out;
+  EXPECT_EQ(doc["package"].text, dir);
+  const std::vector<Json>& found = doc["findings"].items;
+  std::vector<std::string> got, want;
+  for (const Json& f : found) got.push_back(Describe(f));
+  int errors = 0;
+  for (const Expected& e : c.findings) {
+    want.push_back(std::string(e.severity) + " " + e.code + " " + (e.file ? e.file : "null") + " " +
+                   (e.line ? std::to_string(e.line) : "null"));
+    errors += std::string(e.severity) == "error";
+  }
+  EXPECT_EQ(got, want) << json.out;
+  EXPECT_EQ(doc["errors"].number, errors);
+  EXPECT_EQ(doc["warnings"].number, static_cast<long>(c.findings.size()) - errors);
+
+  // The text lists the same findings, one a line, and a summary.
+  std::string expectedText;
+  for (const Json& f : found) {
+    expectedText += f["severity"].text + ": ";
+    if (f["file"].kind != Json::Null) {
+      expectedText += f["file"].text;
+      if (f["line"].kind != Json::Null) expectedText += ":" + std::to_string(f["line"].number);
+      expectedText += ": ";
+    }
+    expectedText += f["message"].text + " [" + f["code"].text + "]\n";
+  }
+  const std::size_t summary = text.out.rfind('\n', text.out.size() - 2);
+  EXPECT_EQ(text.out.substr(0, summary == std::string::npos ? 0 : summary + 1), expectedText);
+  EXPECT_EQ(text.out.substr(summary == std::string::npos ? 0 : summary + 1),
+            dir + ": " + std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") +
+                std::to_string(c.findings.size() - errors) +
+                (c.findings.size() - errors == 1 ? " warning\n" : " warnings\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Packages, CheckerRun, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& param) {
+                           std::string name = param.param.name;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
+// Without a usable folder the program cannot check anything: exit code 2,
+// a message on standard error and nothing on standard output.
+TEST(CheckerArguments, CannotRun) {
+  const std::string root = TempRoot();
+  PutFile(root, "plain.txt", "not a folder");
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--json"},
+      {root + kSep + "missing"},
+      {root + kSep + "plain.txt"},
+      {"--verbose", root},
+      {root, root},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    const Result r = RunChecker(args, root);
+    EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(args);
+    EXPECT_NE(r.err, "") << testing::PrintToString(args);
+    EXPECT_EQ(r.out, "") << testing::PrintToString(args);
+  }
+  RemoveTree(root);
+}
+
+TEST(CheckerJson, EscapesStrings) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"maps\\body.tga", "\"maps\\\\body.tga\""},
+      {"say \"hi\"", "\"say \\\"hi\\\"\""},
+      {std::string("a\x01\x1f\n\t\rb"), "\"a\\u0001\\u001f\\n\\t\\rb\""},
+      {"\xC3\xA9t\xC3\xA9", "\"\xC3\xA9t\xC3\xA9\""},
+      {"bad \xFF byte", "\"bad \xEF\xBF\xBD byte\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(check::JsonString(c.in), c.out) << c.in;
+}
+
+}  // namespace
