@@ -80,8 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t open = text.find('[');
   const std::size_t close = text.find(']', open == std::string::npos ? 0 : open);
   const std::size_t equals = text.rfind('=');
-  const std::size_t lineStart =
-      text.find_last_of("\r\n", equals == std::string::npos ? 0 : equals);
+  const std::size_t lineStart = text.find_last_of("\r\n", equals == std::string::npos ? 0 : equals);
   if (open != std::string::npos && close != std::string::npos && equals != std::string::npos) {
     const std::string section = text.substr(open + 1, close - open - 1);
     const std::size_t keyStart = lineStart == std::string::npos ? 0 : lineStart + 1;
