@@ -79,7 +79,8 @@ for field in "$car" "$author" "$email"; do
     echo "$texts"
   fi
 done
-memo=$(drive text "$CAPTION" Edit 0 | tr -d '\r')
+# The driver echoes the command first, then the memo's lines.
+memo=$(drive text "$CAPTION" Edit 0 | tr -d '\r' | sed '1{/^> /d}')
 expected=$(printf '%s\n' "${readme_lines[@]}")
 if [[ $memo == "$expected" ]]; then
   ok "the memo shows the UTF-16 read-me: $(tr '\n' ' ' <<<"$memo")"
@@ -101,7 +102,7 @@ same_file "$game/maps/$texture" "$pkg/maps/$texture" "texture with a Czech name"
 same_file "$game/maps/roadster_interior.tga" "$pkg/maps/roadster_interior.tga" "texture 2"
 # Nothing under a name decoded some other way.
 new_files=$(comm -13 <(cd "$original" && find . -type f | sort) <(cd "$game" && find . -type f | sort))
-if [[ $new_files == "$(printf './maps/%s\n./maps/roadster_interior.tga' "$texture")" ]]; then
+if [[ $new_files == "$(printf './maps/%s\n' "$texture" roadster_interior.tga | sort)" ]]; then
   ok "the new files in the game folder are the two textures"
 else
   fail "new files in the game folder: $(tr '\n' ' ' <<<"$new_files")"
