@@ -1,4 +1,4 @@
-// setup.ini as the line splitter, the info-line parser and the name check see it.
+// setup.ini as the text decoder, the line splitter, the info-line parser and the name check see it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include "FakeFileSystem.h"
 #include "FuzzCheck.h"
 #include "package/Package.h"
+#include "sys/TextFile.h"
 
 namespace {
 
@@ -28,8 +29,10 @@ void CheckInfoLine(const std::string& line) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
 
+  sys::SetAnsiCodePage(size / 4 % 2 == 0 ? 1252 : 1250);
   const std::vector<std::string> lines = package::SplitSetupLines(bytes);
-  const std::string text = bytes.substr(0, bytes.find('\0'));
+  const std::string decoded = sys::DecodeTextFile(bytes);
+  const std::string text = decoded.substr(0, decoded.find('\0'));
   const std::size_t lineEnds = static_cast<std::size_t>(
       std::count_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }));
   FUZZ_CHECK(lines.size() <= lineEnds + 1);

@@ -5,6 +5,7 @@
 #include "package/Package.h"
 #include "sys/FileSystem.h"
 #include "sys/Text.h"
+#include "sys/TextFile.h"
 
 namespace package {
 namespace {
@@ -17,8 +18,8 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-// Case folding for names: ASCII and the letters of code page 1252, which is
-// all a profile name read from an 8-bit file can hold.
+// Case folding for names: ASCII and the letters of code page 1252. The names
+// looked up (languages, line numbers) are ASCII, so wider folding buys nothing.
 std::string FoldCase(std::string_view utf8) {
   std::u16string text = sys::Utf8ToUtf16(utf8);
   for (char16_t& c : text) {
@@ -44,7 +45,7 @@ std::string_view Unquote(std::string_view s) {
 }  // namespace
 
 IniFile::IniFile(std::string_view bytes) {
-  const std::string text = sys::Cp1252ToUtf8(bytes);
+  const std::string text = sys::DecodeTextFile(bytes);
   std::set<std::string> sections;  // every heading seen, folded
   std::set<std::string> keys;      // the keys of the current section
   std::string section;

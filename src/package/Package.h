@@ -16,11 +16,11 @@ namespace package {
 // The package folder: the program's path cut after its last backslash or colon.
 std::string LocatePackage(const std::string& exePath);
 
-// Splits setup.ini's bytes into lines: CR LF, lone LF and lone CR end a line
-// (LF CR is two ends), a final line end opens no further line, a NUL ends the
-// text. Lines are decoded from code page 1252 to UTF-8. There is no limit on
-// the length of a line: a long line is kept whole. A byte-order mark is not
-// recognised and stays at the front of line 1.
+// Splits setup.ini's bytes into lines. The bytes are decoded first
+// (sys::DecodeTextFile: UTF-16 or UTF-8 by their mark, UTF-8 without one, else
+// the ANSI code page), then CR LF, lone LF and lone CR end a line (LF CR is two
+// ends), a final line end opens no further line, and a NUL character ends the
+// text. There is no limit on the length of a line: a long line is kept whole.
 std::vector<std::string> SplitSetupLines(std::string_view bytes);
 
 // Line 1 taken apart: name, comma, one dropped character, author, comma, one
@@ -73,7 +73,8 @@ std::vector<std::string> TextureLines(const SetupFile& setup);
 // An INI file as Windows' profile reader sees it.
 class IniFile {
  public:
-  explicit IniFile(std::string_view bytes);  // code page 1252 bytes
+  // The file's bytes, in any encoding sys::DecodeTextFile knows.
+  explicit IniFile(std::string_view bytes);
   // The value, or `fallback` when the section or key is missing (UTF-8).
   // Names match without regard to case; the value is trimmed, unquoted and cut
   // to its first 1023 characters. Like Windows, the fallback loses trailing

@@ -4,6 +4,7 @@
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
 #include "sys/Text.h"
+#include "sys/TextFile.h"
 
 namespace package {
 namespace {
@@ -36,21 +37,22 @@ std::string LocatePackage(const std::string& exePath) {
 }
 
 std::vector<std::string> SplitSetupLines(std::string_view bytes) {
-  bytes = bytes.substr(0, bytes.find('\0'));
+  const std::string decoded = sys::DecodeTextFile(bytes);
+  const std::string_view text = std::string_view(decoded).substr(0, decoded.find('\0'));
   std::vector<std::string> lines;
   std::size_t start = 0;
   std::size_t i = 0;
-  while (i < bytes.size()) {
-    const char c = bytes[i];
+  while (i < text.size()) {
+    const char c = text[i];
     if (c != '\r' && c != '\n') {
       ++i;
       continue;
     }
-    lines.push_back(sys::Cp1252ToUtf8(bytes.substr(start, i - start)));
-    i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
+    lines.emplace_back(text.substr(start, i - start));
+    i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
     start = i;
   }
-  if (start < bytes.size()) lines.push_back(sys::Cp1252ToUtf8(bytes.substr(start)));
+  if (start < text.size()) lines.emplace_back(text.substr(start));
   return lines;
 }
 

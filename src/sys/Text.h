@@ -1,4 +1,4 @@
-// Text helpers: the program keeps text as UTF-8; package files are code page 1252.
+// Text helpers: the program keeps text as UTF-8.
 #pragma once
 
 #include <cstddef>
@@ -7,8 +7,11 @@
 
 namespace sys {
 
-// Decodes code page 1252 bytes (as found in package text files) to UTF-8.
+// Decode code page 1252 (Western) and 1250 (Central European) bytes to
+// UTF-8. All 256 byte values map as Windows maps them: the few that the code
+// page leaves undefined become the code point of the same number.
 std::string Cp1252ToUtf8(std::string_view bytes);
+std::string Cp1250ToUtf8(std::string_view bytes);
 
 // Number of characters (code points) in a UTF-8 string.
 std::size_t CharCount(std::string_view utf8);

@@ -73,8 +73,8 @@ TEST(SplitSetupLines, DecodesCodePage1252) {
        "e",
        {"€ éŸ", "Straße"}},
       {"\x81", {"\xC2\x81"}},  // undefined in 1252, kept as the same code
-      // No byte-order mark is recognised: its bytes are read as 1252 text.
-      {"\xEF\xBB\xBFRoadster", {"ï»¿Roadster"}},
+      // Half a UTF-8 mark is no mark and no UTF-8: 1252 text.
+      {"\xEF\xBBRoadster", {"ï»Roadster"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.bytes));
