@@ -107,37 +107,6 @@ TForm1::TForm1(Application& app, Wizard& wizardRun)
 
 #undef COMPONENT
 
-std::function<void(Control&)> TForm1::Handler(const std::string& name) {
-  using Method = void (TForm1::*)(Control&);
-  static const struct {
-    const char* name;
-    Method method;
-  } kHandlers[] = {
-      {"RadioButtonClick", &TForm1::RadioButtonClick},
-      {"ComboBox1Change", &TForm1::ComboBox1Change},
-      {"Edit1Change", &TForm1::Edit1Change},
-      {"Button1Click", &TForm1::Button1Click},
-      {"Button2Click", &TForm1::Button2Click},
-      {"Button4Click", &TForm1::Button4Click},
-      {"Button5Click", &TForm1::Button5Click},
-      {"Button7Click", &TForm1::Button7Click},
-      {"Button8Click", &TForm1::Button8Click},
-      {"Button12Click", &TForm1::Button12Click},
-      {"Button15Click", &TForm1::Button15Click},
-      {"Button16Click", &TForm1::Button16Click},
-      {"Button17Click", &TForm1::Button17Click},
-      {"Button18Click", &TForm1::Button18Click},
-      {"Label6Click", &TForm1::Label6Click},
-      {"Label21Click", &TForm1::Label21Click},
-  };
-  for (const auto& h : kHandlers)
-    if (name == h.name) {
-      const Method m = h.method;
-      return [this, m](Control& sender) { (this->*m)(sender); };
-    }
-  return nullptr;
-}
-
 // ---------------------------------------------------------------- start-up
 
 void TForm1::FormCreate() {
@@ -308,53 +277,53 @@ void TForm1::RadioButtonClick(Control&) {
   if (RadioButton3.checked()) apply(i18n::kCesky, ComboBox5);
   if (RadioButton6.checked()) apply(i18n::kFrancais, ComboBox6);
 
-  static const struct {
-    const char* component;
+  const struct {
+    Control* component;
     i18n::Slot slot;
-  } kCaptions[] = {
-      {"Button3", i18n::TextBack},
-      {"Button4", i18n::TextBack},
-      {"Button7", i18n::TextBack},
-      {"Button10", i18n::TextBack},
-      {"Button13", i18n::TextBack},
-      {"Button17", i18n::TextBack},
-      {"Button2", i18n::TextNext},
-      {"Button5", i18n::TextNext},
-      {"Button1", i18n::TextExit},
-      {"Button6", i18n::TextExit},
-      {"Button9", i18n::TextExit},
-      {"Button12", i18n::TextExit},
-      {"Button15", i18n::TextExit},
-      {"Button19", i18n::TextExit},
-      {"Button8", i18n::TextFinish},
-      {"Button11", i18n::TextFinish},
-      {"Button14", i18n::TextFinish},
-      {"Button18", i18n::TextFinish},
-      {"Button16", i18n::TextBrowse},
-      {"Label4", i18n::TextIntro1},
-      {"Label5", i18n::TextIntro2},
-      {"Label18", i18n::TextModdedBy},
-      {"Label20", i18n::TextEmail},
-      {"Label9", i18n::TextPathPrompt},
-      {"Label17", i18n::TextPathHint},
-      {"Label10", i18n::TextCarPrompt},
-      {"ComboBox1", i18n::TextChoose},
-      {"Label11", i18n::TextBackupQuestion},
-      {"RadioButton4", i18n::TextYes},
-      {"RadioButton5", i18n::TextNo},
-      {"Label24", i18n::TextColoursLabel},
-      {"Label13", i18n::TextDone1},
-      {"Label14", i18n::TextDone2},
-      {"Label7", i18n::TextCredits},
-      {"Label16", i18n::TextSetupError},
-      {"Label27", i18n::TextSoundsQuestion},
-      {"CheckBox1", i18n::TextIntegrateSounds},
-      {"CheckBox2", i18n::TextBackupSounds},
-      {"Label28", i18n::TextVehiclesQuestion},
-      {"CheckBox3", i18n::TextIntegrateVehicles},
-      {"CheckBox4", i18n::TextBackupVehicles},
+  } captions[] = {
+      {&Button3, i18n::TextBack},
+      {&Button4, i18n::TextBack},
+      {&Button7, i18n::TextBack},
+      {&Button10, i18n::TextBack},
+      {&Button13, i18n::TextBack},
+      {&Button17, i18n::TextBack},
+      {&Button2, i18n::TextNext},
+      {&Button5, i18n::TextNext},
+      {&Button1, i18n::TextExit},
+      {&Button6, i18n::TextExit},
+      {&Button9, i18n::TextExit},
+      {&Button12, i18n::TextExit},
+      {&Button15, i18n::TextExit},
+      {&Button19, i18n::TextExit},
+      {&Button8, i18n::TextFinish},
+      {&Button11, i18n::TextFinish},
+      {&Button14, i18n::TextFinish},
+      {&Button18, i18n::TextFinish},
+      {&Button16, i18n::TextBrowse},
+      {&Label4, i18n::TextIntro1},
+      {&Label5, i18n::TextIntro2},
+      {&Label18, i18n::TextModdedBy},
+      {&Label20, i18n::TextEmail},
+      {&Label9, i18n::TextPathPrompt},
+      {&Label17, i18n::TextPathHint},
+      {&Label10, i18n::TextCarPrompt},
+      {&ComboBox1, i18n::TextChoose},
+      {&Label11, i18n::TextBackupQuestion},
+      {&RadioButton4, i18n::TextYes},
+      {&RadioButton5, i18n::TextNo},
+      {&Label24, i18n::TextColoursLabel},
+      {&Label13, i18n::TextDone1},
+      {&Label14, i18n::TextDone2},
+      {&Label7, i18n::TextCredits},
+      {&Label16, i18n::TextSetupError},
+      {&Label27, i18n::TextSoundsQuestion},
+      {&CheckBox1, i18n::TextIntegrateSounds},
+      {&CheckBox2, i18n::TextBackupSounds},
+      {&Label28, i18n::TextVehiclesQuestion},
+      {&CheckBox3, i18n::TextIntegrateVehicles},
+      {&CheckBox4, i18n::TextBackupVehicles},
   };
-  for (const auto& c : kCaptions) Find(c.component)->SetText(Text(c.slot));
+  for (const auto& c : captions) c.component->SetText(Text(c.slot));
   Label29.SetText("");
   Label30.SetText("");
 }

@@ -33,8 +33,6 @@ class TForm1 : public widgets::Form {
   void Label6Click(widgets::Control& sender);
   void Label21Click(widgets::Control& sender);
 
-  std::function<void(widgets::Control&)> Handler(const std::string& name) override;
-
   // Package reading, in the order of first use.
   void LocatePackage();
   void ReadSetupFile();

@@ -11,9 +11,9 @@ const Design kForm2Design[] = {
     {"Form2", Kind::Form, "", 400, 132, 218, 258, "Search Folder", 0, -1, nullptr, nullptr},
     {"Edit1", Kind::Edit, "", 0, 0, 217, 21, "C:\\", kDisabled, 0, nullptr, nullptr},
     {"DirectoryListBox1", Kind::DirectoryListBox, "", 0, 24, 217, 185, "", 0, 1, nullptr,
-     "DirectoryListBox1Change"},
+     On<&TForm2::DirectoryListBox1Change>},
     {"DriveComboBox1", Kind::DriveComboBox, "", 0, 208, 217, 19, "", 0, 2, nullptr, nullptr},
-    {"Button1", Kind::Button, "", 80, 232, 64, 25, "OK", 0, 3, "Button1Click", nullptr},
+    {"Button1", Kind::Button, "", 80, 232, 64, 25, "OK", 0, 3, On<&TForm2::Button1Click>, nullptr},
 };
 // clang-format on
 
@@ -28,12 +28,6 @@ TForm2::TForm2(Application& app, Wizard& wizardRun)
       wizard(wizardRun) {
   DriveComboBox1.directoryList = &DirectoryListBox1;
   OnShow = [this] { FormShow(); };
-}
-
-std::function<void(Control&)> TForm2::Handler(const std::string& name) {
-  if (name == "DirectoryListBox1Change") return [this](Control& c) { DirectoryListBox1Change(c); };
-  if (name == "Button1Click") return [this](Control& c) { Button1Click(c); };
-  return nullptr;
 }
 
 // Every opening starts again at the root of drive C.

@@ -13,8 +13,6 @@ class TForm2 : public widgets::Form {
   void DirectoryListBox1Change(widgets::Control& sender);
   void Button1Click(widgets::Control& sender);
 
-  std::function<void(widgets::Control&)> Handler(const std::string& name) override;
-
   widgets::Edit& Edit1;
   widgets::DirectoryListBox& DirectoryListBox1;
   widgets::DriveComboBox& DriveComboBox1;

@@ -9,7 +9,7 @@ const Design kForm3Design[] = {
     {"Form3", Kind::Form, "", 393, 162, 195, 77, "Choose Car", 0, -1, nullptr, nullptr},
     {"Label1", Kind::Label, "", 0, 8, 72, 13, "Choose the car", 0, -1, nullptr, nullptr},
     {"ComboBox1", Kind::ComboBox, "", 0, 24, 193, 21, "Standard", 0, 0, nullptr, nullptr},
-    {"Button1", Kind::Button, "", 64, 48, 65, 25, "OK", 0, 1, "Button1Click", nullptr},
+    {"Button1", Kind::Button, "", 64, 48, 65, 25, "OK", 0, 1, On<&TForm3::Button1Click>, nullptr},
 };
 // clang-format on
 
@@ -21,11 +21,6 @@ TForm3::TForm3(Application& app, Wizard& wizardRun)
       ComboBox1(Get<ComboBox>("ComboBox1")),
       Button1(Get<Button>("Button1")),
       wizard(wizardRun) {}
-
-std::function<void(Control&)> TForm3::Handler(const std::string& name) {
-  if (name == "Button1Click") return [this](Control& c) { Button1Click(c); };
-  return nullptr;
-}
 
 // Row 0 ("Standard") and typed text (no row) leave the model as it is.
 void TForm3::Button1Click(Control&) {

@@ -11,8 +11,6 @@ class TForm3 : public widgets::Form {
 
   void Button1Click(widgets::Control& sender);
 
-  std::function<void(widgets::Control&)> Handler(const std::string& name) override;
-
   widgets::Label& Label1;
   widgets::ComboBox& ComboBox1;
   widgets::Button& Button1;

@@ -33,7 +33,6 @@ Application::~Application() = default;
 void Application::Adopt(std::unique_ptr<Form> form) {
   Form& ref = *form;
   forms_.push_back(std::move(form));
-  ref.Wire();
   Guard([&] { ref.FormCreate(); });
   backend_.Realize(ref);
 }

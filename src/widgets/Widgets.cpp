@@ -406,8 +406,6 @@ Form::Form(std::string name, Application& app) : Control(Kind::Form, std::move(n
 
 Form::~Form() = default;
 
-std::function<void(Control&)> Form::Handler(const std::string&) { return nullptr; }
-
 namespace {
 
 std::unique_ptr<Control> MakeControl(const Design& d, const sys::FileSystem& fs) {
@@ -481,8 +479,9 @@ void Form::Build(const Design* rows, std::size_t count, const sys::FileSystem& f
       if (d.kind == Kind::RadioButton) static_cast<RadioButton&>(*c).SetChecked(true);
       if (d.kind == Kind::CheckBox) static_cast<CheckBox&>(*c).SetChecked(true);
     }
-    if (d.onClick) c->onClickName = d.onClick;
-    if (d.onChange) c->onChangeName = d.onChange;
+    // Bound now, run later: by then the form is fully built.
+    if (d.onClick) c->OnClick = [this, h = d.onClick](Control& sender) { h(*this, sender); };
+    if (d.onChange) c->OnChange = [this, h = d.onChange](Control& sender) { h(*this, sender); };
     Control* parent = (d.parent && *d.parent) ? Find(d.parent) : this;
     (parent ? parent : this)->AddChild(c.get());
     controls_.push_back(std::move(c));
@@ -509,11 +508,10 @@ void Form::ApplyDpi(Control& control) {
   control.font.height = Scale(control.designFontHeight);
 }
 
-void Form::Wire() {
-  for (const auto& c : controls_) {
-    if (!c->onClickName.empty()) c->OnClick = Handler(c->onClickName);
-    if (!c->onChangeName.empty()) c->OnChange = Handler(c->onChangeName);
-  }
+void Form::WrongComponent(const std::string& name, bool exists) const {
+  throw std::logic_error(exists
+                             ? "component " + name + " of " + this->name() + " is of another kind"
+                             : "no component " + name + " in " + this->name());
 }
 
 Control* Form::Find(const std::string& name) const {

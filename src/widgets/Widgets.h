@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,12 @@ enum DesignFlag : unsigned {
 };
 
 // One row of a window design, as a form file would hold it.
+class Form;
+
+// A handler in a design row: a form's member function, bound by On<> below
+// so that a misspelt name does not compile.
+using HandlerFn = void (*)(Form& form, Control& sender);
+
 struct Design {
   const char* name;
   Kind kind;
@@ -107,8 +114,8 @@ struct Design {
   const char* text;  // caption or edit text; a page's caption
   unsigned flags;
   int tabOrder;  // -1: takes no focus
-  const char* onClick;
-  const char* onChange;
+  HandlerFn onClick;
+  HandlerFn onChange;
 };
 
 class Control {
@@ -146,8 +153,6 @@ class Control {
 
   std::function<void(Control&)> OnClick;
   std::function<void(Control&)> OnChange;
-  // Handler names from the design; Form::Wire binds them.
-  std::string onClickName, onChangeName;
 
   // A programmatic click: runs the click handler as it is.
   virtual void Click();
@@ -390,9 +395,14 @@ class Form : public Control {
   // Builds every control of the design, in order.
   void Build(const Design* rows, std::size_t count, const sys::FileSystem& fs);
   Control* Find(const std::string& name) const;
+  // The component of that name and kind; a name the design lacks, or a
+  // component of another kind, is a programming error and throws, naming it.
   template <class T>
   T& Get(const std::string& name) const {
-    return static_cast<T&>(*Find(name));
+    Control* found = Find(name);
+    T* typed = dynamic_cast<T*>(found);
+    if (typed == nullptr) WrongComponent(name, found != nullptr);
+    return *typed;
   }
   const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
 
@@ -405,21 +415,39 @@ class Form : public Control {
   // The creation handler; runs once under the error guard, after Build.
   virtual void FormCreate() {}
 
-  // Handlers named in the design; Wire binds every named handler through
-  // Handler, once the form is fully constructed.
-  virtual std::function<void(Control&)> Handler(const std::string& name);
-  void Wire();
-
   std::function<void()> OnShow;
   std::function<void(Canvas&)> OnPaint;
   Control* focused = nullptr;
 
  private:
   void ApplyDpi(Control& control);
+  [[noreturn]] void WrongComponent(const std::string& name, bool exists) const;
   Application& app_;
   std::vector<std::unique_ptr<Control>> controls_;
   int dpi_ = kDesignDpi;
   Rect design_;  // outer top-left corner and client size as designed
 };
+
+namespace detail {
+template <class Method>
+struct OwnerOf;
+template <class F>
+struct OwnerOf<void (F::*)(Control&)> {
+  using type = F;
+};
+}  // namespace detail
+
+// The design column's form of a handler: On<&TForm1::Button8Click>. It runs
+// the member function on the form that owns the row; a row wired to another
+// form's handler is a programming error and throws.
+template <auto Method>
+void On(Form& form, Control& sender) {
+  using Owner = typename detail::OwnerOf<decltype(Method)>::type;
+  auto* owner = dynamic_cast<Owner*>(&form);
+  if (owner == nullptr) {
+    throw std::logic_error("a handler of another form is wired to " + sender.name());
+  }
+  (owner->*Method)(sender);
+}
 
 }  // namespace widgets

@@ -10,6 +10,21 @@ using namespace widgets;
 
 namespace {
 
+class TestForm : public Form {
+ public:
+  TestForm(Application& app, const sys::FileSystem& fs);
+  void Clicked(Control& c) { clicks.push_back(c.name()); }
+  void Changed(Control&) { changes.push_back(Get<ComboBox>("Combo").itemIndex()); }
+  void Go(Control&) {
+    ++goes;
+    if (failWith) throw sys::Error(failWith);
+  }
+  std::vector<std::string> clicks;
+  std::vector<int> changes;
+  int goes = 0;
+  const char* failWith = nullptr;
+};
+
 // A form with two pages: two radio buttons on the first, a combo box, an
 // edit and a button on the second.
 const Design kDesign[] = {
@@ -17,33 +32,28 @@ const Design kDesign[] = {
     {"Book", Kind::Notebook, "", 0, 0, 300, 200, "", kNoTabStop, 0, nullptr, nullptr},
     {"One", Kind::Page, "Book", 0, 0, 300, 200, "One", 0, -1, nullptr, nullptr},
     {"Two", Kind::Page, "Book", 0, 0, 300, 200, "Two", 0, -1, nullptr, nullptr},
-    {"RadioA", Kind::RadioButton, "One", 8, 8, 80, 17, "a", kChecked, 0, "Clicked", nullptr},
-    {"RadioB", Kind::RadioButton, "One", 8, 28, 80, 17, "b", 0, 1, "Clicked", nullptr},
-    {"Combo", Kind::ComboBox, "Two", 8, 8, 120, 21, "pick", 0, 0, nullptr, "Changed"},
+    {"RadioA", Kind::RadioButton, "One", 8, 8, 80, 17, "a", kChecked, 0, On<&TestForm::Clicked>,
+     nullptr},
+    {"RadioB", Kind::RadioButton, "One", 8, 28, 80, 17, "b", 0, 1, On<&TestForm::Clicked>, nullptr},
+    {"Combo", Kind::ComboBox, "Two", 8, 8, 120, 21, "pick", 0, 0, nullptr, On<&TestForm::Changed>},
     {"Edit", Kind::Edit, "Two", 8, 40, 120, 21, "text", 0, 1, nullptr, nullptr},
-    {"Go", Kind::Button, "Two", 8, 70, 80, 25, "Go", 0, 2, "Go", nullptr},
-    {"Off", Kind::Button, "Two", 100, 70, 80, 25, "Off", kDisabled, 3, "Go", nullptr},
+    {"Go", Kind::Button, "Two", 8, 70, 80, 25, "Go", 0, 2, On<&TestForm::Go>, nullptr},
+    {"Off", Kind::Button, "Two", 100, 70, 80, 25, "Off", kDisabled, 3, On<&TestForm::Go>, nullptr},
 };
 
-class TestForm : public Form {
+TestForm::TestForm(Application& app, const sys::FileSystem& fs) : Form("Test", app, kDesign, fs) {}
+
+// Another form whose design wires a handler of TestForm by mistake.
+class OtherForm : public Form {
  public:
-  TestForm(Application& app, const sys::FileSystem& fs) : Form("Test", app, kDesign, fs) {}
-  std::function<void(Control&)> Handler(const std::string& name) override {
-    if (name == "Clicked") return [this](Control& c) { clicks.push_back(c.name()); };
-    if (name == "Changed")
-      return [this](Control&) { changes.push_back(Get<ComboBox>("Combo").itemIndex()); };
-    if (name == "Go")
-      return [this](Control&) {
-        ++goes;
-        if (failWith) throw sys::Error(failWith);
-      };
-    return nullptr;
-  }
-  std::vector<std::string> clicks;
-  std::vector<int> changes;
-  int goes = 0;
-  const char* failWith = nullptr;
+  OtherForm(Application& app, const sys::FileSystem& fs);
 };
+const Design kOtherDesign[] = {
+    {"Other", Kind::Form, "", 0, 0, 100, 100, "Other", 0, -1, nullptr, nullptr},
+    {"Go", Kind::Button, "", 8, 8, 80, 25, "Go", 0, 0, On<&TestForm::Go>, nullptr},
+};
+OtherForm::OtherForm(Application& app, const sys::FileSystem& fs)
+    : Form("Other", app, kOtherDesign, fs) {}
 
 class WidgetsTest : public ::testing::Test {
  protected:
@@ -161,6 +171,33 @@ TEST_F(WidgetsTest, AnErrorInAHandlerShowsTheErrorBoxAndTheProgramGoesOn) {
   go.UserClick();
   EXPECT_EQ(form.goes, 7);
   EXPECT_EQ(backend.shown.size(), 6u);
+}
+
+// Wiring mistakes fail loudly and name what is wrong, instead of giving a
+// control that silently does nothing or a reference to nothing.
+TEST_F(WidgetsTest, WiringMistakesFailLoudly) {
+  const struct {
+    const char* name;
+    const char* message;
+  } lookups[] = {
+      {"Missing", "no component Missing in Test"},
+      {"Combo", "component Combo of Test is of another kind"},
+  };
+  for (const auto& l : lookups) {
+    try {
+      form.Get<Button>(l.name);
+      ADD_FAILURE() << l.name;
+    } catch (const std::logic_error& e) {
+      EXPECT_STREQ(e.what(), l.message);
+    }
+  }
+
+  OtherForm& other = app.CreateForm<OtherForm>(sys::SystemFileSystem());
+  other.Show();
+  other.Get<Button>("Go").UserClick();
+  ASSERT_FALSE(backend.shown.empty());
+  EXPECT_EQ(backend.shown.back().text, "a handler of another form is wired to Go.");
+  EXPECT_EQ(form.goes, 0);
 }
 
 TEST(ErrorBox, TitleIsFileNameUpToFirstDotLowerAfterFirstLetter) {
