@@ -288,16 +288,16 @@ std::vector<Row> Build() {
       SetTexts(row, colours.empty() ? std::string(line.model)
                                     : std::string(line.model) + " (" + colours[i] + ")");
       Targets& t = row.targets;
-      t.model1 = model1[i];
-      t.model2 = model2[i];
-      t.model3 = model3[i];
+      t.TargetModel1 = model1[i];
+      t.TargetModel2 = model2[i];
+      t.TargetModel3 = model3[i];
       if (!sounds.empty()) {
-        t.soundOn = sounds[0];
-        t.soundOff = sounds[1];
-        t.sound0 = sounds[2];
-        t.sound1 = sounds[3];
+        t.TargetSoundOn = sounds[0];
+        t.TargetSoundOff = sounds[1];
+        t.TargetSound0 = sounds[2];
+        t.TargetSound1 = sounds[3];
       }
-      t.horn = line.horn;
+      t.TargetHorn = line.horn;
     }
   }
 
@@ -330,24 +330,13 @@ std::vector<std::string> DisplayList(i18n::Language language) {
   return list;
 }
 
-void ApplyCatalogueRow(WizardState& state, int index) {
-  if (index < 0 || index >= kRowCount) return;
-  const Targets& t = CarCatalogue()[index].targets;
-  state.TargetModel1 = t.model1;
-  state.TargetModel2 = t.model2;
-  state.TargetModel3 = t.model3;
-  state.TargetSoundOn = t.soundOn;
-  state.TargetSoundOff = t.soundOff;
-  state.TargetSound0 = t.sound0;
-  state.TargetSound1 = t.sound1;
-  state.TargetHorn = t.horn;
+std::array<const std::string*, 5> Targets::Sounds() const {
+  return {&TargetSoundOn, &TargetSoundOff, &TargetSound0, &TargetSound1, &TargetHorn};
 }
 
-void ClearTargets(WizardState& state) {
-  for (std::string* name :
-       {&state.TargetModel1, &state.TargetModel2, &state.TargetModel3, &state.TargetSoundOn,
-        &state.TargetSoundOff, &state.TargetSound0, &state.TargetSound1, &state.TargetHorn})
-    name->clear();
+std::optional<Targets> RowTargets(int index) {
+  if (index < 0 || index >= kRowCount) return std::nullopt;
+  return CarCatalogue()[static_cast<std::size_t>(index)].targets;
 }
 
 int RowOfText(const std::vector<std::string>& rows, const std::string& typed) {
@@ -359,11 +348,10 @@ int RowOfText(const std::vector<std::string>& rows, const std::string& typed) {
   return -1;
 }
 
-bool TargetModelExists(const WizardState& state, const sys::FileSystem& fs,
-                       const std::string& gamePath) {
-  // The path is taken as typed: without its closing backslash the name runs
+bool TargetModelExists(const sys::FileSystem& fs, const std::string& gamePath, const Targets& car) {
+  // The path is taken as given: without its closing backslash the name runs
   // into "models" and the file is not found.
-  return fs.IsFile(gamePath + "models\\" + state.TargetModel1);
+  return fs.IsFile(gamePath + "models\\" + car.TargetModel1);
 }
 
 }  // namespace catalogue

@@ -2,10 +2,10 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/WizardState.h"
 #include "i18n/Texts.h"
 
 namespace sys {
@@ -16,9 +16,13 @@ namespace catalogue {
 
 enum class RowKind { Header, Blank, Car };
 
+// The game files a car row names: three models in models\, five sounds in
+// sounds\; an empty name for a slot the row does not have.
 struct Targets {
-  std::string model1, model2, model3;
-  std::string soundOn, soundOff, sound0, sound1, horn;
+  std::string TargetModel1, TargetModel2, TargetModel3;
+  std::string TargetSoundOn, TargetSoundOff, TargetSound0, TargetSound1, TargetHorn;
+  // The five sound names: on, off, 0, 1, horn.
+  std::array<const std::string*, 5> Sounds() const;
 };
 
 struct Row {
@@ -35,19 +39,15 @@ const std::vector<Row>& CarCatalogue();
 // The 206 display texts of one language, in row order.
 std::vector<std::string> DisplayList(i18n::Language language);
 
-// Sets the eight target names from row `index`; an index outside 0..205
-// (such as -1 when nothing is chosen) changes nothing.
-void ApplyCatalogueRow(WizardState& state, int index);
-
-// Empties the eight target names: no car is chosen.
-void ClearTargets(WizardState& state);
+// The targets of row `index` (all empty for a header or blank row); none for
+// an index outside 0..205, such as -1 when nothing is chosen.
+std::optional<Targets> RowTargets(int index);
 
 // The row whose display text in `rows` equals `typed`, ignoring letter case
 // and blanks around either; -1 when none does.
 int RowOfText(const std::vector<std::string>& rows, const std::string& typed);
 
-// True when gamePath + "models\" + TargetModel1 is an existing file.
-bool TargetModelExists(const WizardState& state, const sys::FileSystem& fs,
-                       const std::string& gamePath);
+// True when gamePath + "models\" + the car's TargetModel1 is an existing file.
+bool TargetModelExists(const sys::FileSystem& fs, const std::string& gamePath, const Targets& car);
 
 }  // namespace catalogue

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <set>
 
+#include "i18n/Texts.h"
 #include "package/Package.h"
 #include "sys/Bitmap.h"
 #include "sys/Errors.h"
@@ -15,8 +16,14 @@ namespace {
 
 constexpr int kPictureWidth = 164;
 constexpr int kPictureHeight = 314;
-const char* const kLanguages[] = {"deutsch", "english", "cesky", "francais"};
-const char* const kSounds[] = {"on.wav", "off.wav", "0.wav", "1.wav", "horn.wav"};
+
+// The read-me sections the wizard reads: one for each interface language.
+std::vector<std::string> ReadmeSections() {
+  std::vector<std::string> sections;
+  for (int l = 0; l < i18n::kLanguageCount; ++l)
+    sections.emplace_back(i18n::LanguageName(static_cast<i18n::Language>(l)));
+  return sections;
+}
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -214,15 +221,16 @@ class Checker {
     std::string bytes;
     if (fs_.ReadAll(path, bytes) != 0) bytes.clear();
     const package::IniFile readme(bytes);
-    for (const char* language : kLanguages) {
+    const std::vector<std::string> sections = ReadmeSections();
+    for (const std::string& language : sections) {
       if (readme.HasSection(language)) continue;
       Warning("readme-language-missing", "readme.txt", 0,
-              std::string("no [") + language + "] section: players who choose " + language +
+              "no [" + language + "] section: players who choose " + language +
                   " see an empty read-me");
     }
     for (const package::IniFile::CutValue& cut : readme.CutValues()) {
-      const bool language = std::any_of(std::begin(kLanguages), std::end(kLanguages),
-                                        [&](const char* l) { return cut.section == l; });
+      const bool language =
+          std::find(sections.begin(), sections.end(), cut.section) != sections.end();
       if (!language || !IsShownKey(cut.key)) continue;
       Warning("readme-line-cut", "readme.txt", 0,
               "[" + cut.section + "] key " + cut.key + " is longer than " +
@@ -244,9 +252,10 @@ class Checker {
     CheckCase("sounds");
     for (const sys::FileSystem::Entry& entry : SortedEntries("sounds")) {
       const std::string folded = sys::FoldCase(entry.name);
-      const auto known = std::find_if(std::begin(kSounds), std::end(kSounds),
-                                      [&](const char* s) { return folded == s; });
-      if (known != std::end(kSounds) && !entry.folder) {
+      const auto known =
+          std::find_if(std::begin(package::kSoundFiles), std::end(package::kSoundFiles),
+                       [&](const char* s) { return folded == s; });
+      if (known != std::end(package::kSoundFiles) && !entry.folder) {
         CheckCase(std::string("sounds\\") + *known);
         continue;
       }

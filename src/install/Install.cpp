@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "package/Package.h"
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
 #include "sys/Text.h"
@@ -126,8 +127,6 @@ class Run {
   std::map<std::string, unsigned> locked_;
 };
 
-const char* const kPackageSounds[5] = {"on.wav", "off.wav", "0.wav", "1.wav", "horn.wav"};
-
 }  // namespace
 
 std::string GameFolder(const std::string& typed) {
@@ -145,11 +144,12 @@ std::vector<Failure> InstallFiles(const InstallRequest& request, sys::FileSystem
   const std::string models = game + "models\\";
   const std::string maps = game + "maps\\";
   const std::string sounds = game + "sounds\\";
-  const std::string targets[3] = {request.targetModel1, request.targetModel2, request.targetModel3};
+  const catalogue::Targets& car = request.car;
+  const std::string* const targets[3] = {&car.TargetModel1, &car.TargetModel2, &car.TargetModel3};
 
   if (request.backupModels) {
     run.EnsureFolder(backupDir);
-    for (const std::string& target : targets) run.Backup(models + target, backup + target);
+    for (const std::string* target : targets) run.Backup(models + *target, backup + *target);
     // A repaint of one of the game's own textures would otherwise overwrite
     // it with no copy kept. The colour variant lands on the first texture,
     // which is among these.
@@ -160,10 +160,10 @@ std::vector<Failure> InstallFiles(const InstallRequest& request, sys::FileSystem
 
   run.EnsureFolder(game + "models");
   run.EnsureFolder(game + "maps");
-  run.Install(request.modelSource, models + targets[0]);
-  run.Install(request.modelSource, models + targets[1]);
+  run.Install(request.modelSource, models + car.TargetModel1);
+  run.Install(request.modelSource, models + car.TargetModel2);
   if (!request.extraModelSource.empty()) {
-    run.Install(request.extraModelSource, models + targets[2]);
+    run.Install(request.extraModelSource, models + car.TargetModel3);
   }
 
   // A blank line in the package's list names no texture; it is skipped
@@ -189,15 +189,16 @@ std::vector<Failure> InstallFiles(const InstallRequest& request, sys::FileSystem
   // Sound slots without a target name (a car without a horn) take nothing.
   if (request.backupSounds) {
     run.EnsureFolder(backupDir);
-    for (const std::string& target : request.targetSounds) {
-      if (!target.empty()) run.Backup(sounds + target, backup + target);
+    for (const std::string* target : car.Sounds()) {
+      if (!target->empty()) run.Backup(sounds + *target, backup + *target);
     }
   }
   if (request.installSounds) {
     run.EnsureFolder(game + "sounds");
-    for (std::size_t i = 0; i < request.targetSounds.size(); ++i) {
-      const std::string& target = request.targetSounds[i];
-      const std::string source = package + "sounds\\" + kPackageSounds[i];
+    const auto targetSounds = car.Sounds();
+    for (std::size_t i = 0; i < targetSounds.size(); ++i) {
+      const std::string& target = *targetSounds[i];
+      const std::string source = package + "sounds\\" + package::kSoundFiles[i];
       if (!target.empty() && fs.IsFile(source)) run.Install(source, sounds + target);
     }
   }

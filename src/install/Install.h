@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue/Catalogue.h"
 #include "sys/Errors.h"
 
 namespace sys {
@@ -20,9 +21,8 @@ struct InstallRequest {
   std::string packageDir;   // with its closing backslash
   std::string modelSource;  // full path
   std::string extraModelSource;
-  std::string targetModel1, targetModel2, targetModel3;
-  std::array<std::string, 5> targetSounds;  // on, off, 0, 1, horn
-  std::vector<std::string> textureNames;    // the names read, in order
+  catalogue::Targets car;                 // the game files of the chosen car
+  std::vector<std::string> textureNames;  // the names read, in order
   // Backup question answered yes (and enabled): the game's model files and
   // the textures about to be overwritten are saved first.
   bool backupModels = false;

@@ -113,6 +113,10 @@ class IniFile {
 std::vector<std::string> ReadReadme(const sys::FileSystem& fs, const std::string& packageDir,
                                     const std::string& language, bool& found);
 
+// The package's sound files, in the order of the car's sound slots: on, off,
+// 0, 1, horn.
+constexpr const char* kSoundFiles[5] = {"on.wav", "off.wav", "0.wav", "1.wav", "horn.wav"};
+
 struct OptionalContent {
   bool sounds = false;    // sounds\ holds at least one of the five wav files
   bool vehicles = false;  // tables\vehicles.bin exists as a file

@@ -133,7 +133,7 @@ std::vector<std::string> TextureLines(const SetupFile& setup) {
 OptionalContent DetectOptionalContent(const sys::FileSystem& fs, const std::string& packageDir) {
   OptionalContent found;
   if (fs.IsFolder(packageDir + "sounds")) {
-    for (const char* wav : {"on.wav", "off.wav", "0.wav", "1.wav", "horn.wav"}) {
+    for (const char* wav : kSoundFiles) {
       if (fs.IsFile(packageDir + "sounds\\" + wav)) found.sounds = true;
     }
   }

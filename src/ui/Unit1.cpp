@@ -336,17 +336,21 @@ void TForm1::ComboBox1Change(Control&) {
   // text chooses no car rather than leaving the last one in place unseen.
   if (row < 0) row = catalogue::RowOfText(ComboBox1.items(), ComboBox1.text());
   if (row >= 0)
-    catalogue::ApplyCatalogueRow(st, row);
+    ApplyCatalogueRow(row);
   else
-    catalogue::ClearTargets(st);
+    st.Car = catalogue::Targets();
   DecideBackupQuestion(false);
+}
+
+void TForm1::ApplyCatalogueRow(int row) {
+  if (const auto targets = catalogue::RowTargets(row)) st.Car = *targets;
 }
 
 void TForm1::Edit1Change(Control&) { DecideBackupQuestion(true); }
 
 void TForm1::DecideBackupQuestion(bool keepAnswer) {
   const std::string game = GamePath();
-  const bool exists = !game.empty() && catalogue::TargetModelExists(st, fs, game);
+  const bool exists = !game.empty() && catalogue::TargetModelExists(fs, game, st.Car);
   RadioButton4.SetEnabled(exists);
   RadioButton5.SetEnabled(exists);
   if (!exists || !keepAnswer) RadioButton5.SetChecked(true);
@@ -392,8 +396,7 @@ void TForm1::Button8Click(Control&) {
     // Decided afresh each time, for the car and path chosen now; a box that
     // has nothing to save is not ticked.
     bool sounds = false;
-    for (const std::string* sound : {&st.TargetSoundOn, &st.TargetSoundOff, &st.TargetSound0,
-                                     &st.TargetSound1, &st.TargetHorn})
+    for (const std::string* sound : st.Car.Sounds())
       if (!game.empty() && !sound->empty() && fs.IsFile(game + "sounds\\" + *sound)) sounds = true;
     const bool vehicles = !game.empty() && fs.IsFile(game + "tables\\vehicles.bin");
     CheckBox2.SetEnabled(sounds);
@@ -404,7 +407,7 @@ void TForm1::Button8Click(Control&) {
     if (!vehicles) CheckBox4.SetChecked(false);
     return;
   }
-  if (st.TargetModel1.empty() || st.TargetModel2.empty() || st.TargetModel3.empty() ||
+  if (st.Car.TargetModel1.empty() || st.Car.TargetModel2.empty() || st.Car.TargetModel3.empty() ||
       game.empty()) {
     app().Information(Text(i18n::TextMissingInfo));
     return;
@@ -460,11 +463,7 @@ void TForm1::InstallFiles() {
   request.packageDir = st.PackageDir;
   request.modelSource = st.ModelSource;
   request.extraModelSource = st.ExtraModelSource;
-  request.targetModel1 = st.TargetModel1;
-  request.targetModel2 = st.TargetModel2;
-  request.targetModel3 = st.TargetModel3;
-  request.targetSounds = {st.TargetSoundOn, st.TargetSoundOff, st.TargetSound0, st.TargetSound1,
-                          st.TargetHorn};
+  request.car = st.Car;
   const int textures = st.SetupLineCount - 3;
   for (int i = 0; i < textures && i < static_cast<int>(st.TextureNames.size()); ++i)
     request.textureNames.push_back(st.TextureNames[static_cast<std::size_t>(i)]);

@@ -42,6 +42,9 @@ class TForm1 : public widgets::Form {
   void ReadReadme();
   bool DetectOptionalContent();
 
+  // The eight target names from car row `row`; any other index changes
+  // nothing.
+  void ApplyCatalogueRow(int row);
   // The game folder from the path box: trimmed, with its closing backslash.
   std::string GamePath() const;
   // Whether the backup question can be answered for the car and path now

@@ -1,7 +1,7 @@
 // One run of the wizard: its state, its file system and its three windows.
 #pragma once
 
-#include "app/WizardState.h"
+#include "ui/WizardState.h"
 
 namespace sys {
 class FileSystem;

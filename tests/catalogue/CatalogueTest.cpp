@@ -19,12 +19,8 @@ using catalogue::RowKind;
 using Names = std::array<std::string, 8>;
 
 Names NamesOf(const catalogue::Targets& t) {
-  return {t.model1, t.model2, t.model3, t.soundOn, t.soundOff, t.sound0, t.sound1, t.horn};
-}
-
-Names NamesOf(const WizardState& s) {
-  return {s.TargetModel1,   s.TargetModel2, s.TargetModel3, s.TargetSoundOn,
-          s.TargetSoundOff, s.TargetSound0, s.TargetSound1, s.TargetHorn};
+  return {t.TargetModel1,   t.TargetModel2, t.TargetModel3, t.TargetSoundOn,
+          t.TargetSoundOff, t.TargetSound0, t.TargetSound1, t.TargetHorn};
 }
 
 constexpr i18n::Language kLanguages[] = {i18n::kDeutsch, i18n::kEnglish, i18n::kCesky,
@@ -307,33 +303,19 @@ TEST(CatalogueDisplayLists, OneTextPerRowInRowOrder) {
   EXPECT_EQ(catalogue::DisplayList(i18n::kFrancais)[186], "[--prototypes--]");
 }
 
-// The state after choosing row 1: every one of the eight names set.
-class ApplyRow : public testing::Test {
- protected:
-  void SetUp() override {
-    catalogue::ApplyCatalogueRow(state_, 1);
-    ASSERT_EQ(NamesOf(state_), NamesOf(CarCatalogue()[1].targets));
-  }
-  WizardState state_;
-};
-
-TEST_F(ApplyRow, IndexOutsideTheTableChangesNothing) {
-  const Names before = NamesOf(state_);
-  for (int index : {-1, 206, -2, 1000}) {
-    catalogue::ApplyCatalogueRow(state_, index);
-    EXPECT_EQ(NamesOf(state_), before) << "index " << index;
-  }
+TEST(RowTargets, IndexOutsideTheTableGivesNone) {
+  for (int index : {-1, 206, -2, 1000}) EXPECT_FALSE(catalogue::RowTargets(index)) << index;
 }
 
-TEST_F(ApplyRow, HeaderOrBlankRowEmptiesAllEight) {
+TEST(RowTargets, HeaderOrBlankRowNamesNothing) {
   for (int index : {0, 31, 32, 186, 185}) {
-    catalogue::ApplyCatalogueRow(state_, 1);
-    catalogue::ApplyCatalogueRow(state_, index);
-    EXPECT_EQ(NamesOf(state_), Names{}) << "row " << index;
+    const auto targets = catalogue::RowTargets(index);
+    ASSERT_TRUE(targets) << "row " << index;
+    EXPECT_EQ(NamesOf(*targets), Names{}) << "row " << index;
   }
 }
 
-TEST_F(ApplyRow, CarRowReplacesEveryName) {
+TEST(RowTargets, CarRowNamesItsFiles) {
   struct Case {
     int row;
     Names names;
@@ -342,9 +324,9 @@ TEST_F(ApplyRow, CarRowReplacesEveryName) {
       {205,
        {"phantomtaxi00.4ds", "phantomtaxi10.4ds", "phantom.4ds", "phant_on.wav", "phant_off.wav",
         "phant_0.wav", "phant_1.wav", "horn14.wav"}},
-      // No sounds: the four sound names of the row before are cleared.
+      // No sounds: the four sound names are empty.
       {187, {"Flamer00.4ds", "Flamer10.4ds", "FlamerCRASH.4ds", "", "", "", "", "horn13.wav"}},
-      // No horn: the horn of the row before is cleared.
+      // No horn.
       {85,
        {"miller00.4ds", "miller10.4ds", "millerRacing.4ds", "bug_on.wav", "bug_off.wav",
         "miller_0.wav", "miller_1.wav", ""}},
@@ -353,18 +335,33 @@ TEST_F(ApplyRow, CarRowReplacesEveryName) {
         "chev6_1.wav", "horn10.wav"}},
   };
   for (const Case& c : cases) {
-    catalogue::ApplyCatalogueRow(state_, 1);
-    catalogue::ApplyCatalogueRow(state_, c.row);
-    EXPECT_EQ(NamesOf(state_), c.names) << "row " << c.row;
+    const auto targets = catalogue::RowTargets(c.row);
+    ASSERT_TRUE(targets);
+    EXPECT_EQ(NamesOf(*targets), c.names) << "row " << c.row;
+    const auto sounds = targets->Sounds();
+    EXPECT_EQ(*sounds[0], c.names[3]);
+    EXPECT_EQ(*sounds[4], c.names[7]);
   }
 }
 
-TEST_F(ApplyRow, LeavesTheRestOfTheStateAlone) {
-  state_.ModelSource = "models\\car.4ds";
-  state_.LanguageName = "english";
-  catalogue::ApplyCatalogueRow(state_, 0);
-  EXPECT_EQ(state_.ModelSource, "models\\car.4ds");
-  EXPECT_EQ(state_.LanguageName, "english");
+TEST(RowOfText, TypedTextNamesTheRowItShows) {
+  const std::vector<std::string> deutsch = catalogue::DisplayList(i18n::kDeutsch);
+  const std::vector<std::string> cesky = catalogue::DisplayList(i18n::kCesky);
+  const struct {
+    const std::vector<std::string>* rows;
+    const char* typed;
+    int row;
+  } cases[] = {
+      {&deutsch, "Bolt Ace Coupe (blau)", 1},
+      {&deutsch, "  bolt ace COUPE (blau)\t", 1},
+      {&deutsch, "[--Bolt Ace--]", 0},
+      {&deutsch, "Bolt Ace Coupe (blue)", -1},  // another language's text
+      {&deutsch, "Bolt", -1},
+      {&deutsch, "", -1},  // blank rows choose no car either
+      {&deutsch, "   ", -1},
+      {&cesky, "BOLT ACE COUPE (MODR\xC3\x89)", 1},  // letters beyond ASCII fold too
+  };
+  for (const auto& c : cases) EXPECT_EQ(catalogue::RowOfText(*c.rows, c.typed), c.row) << c.typed;
 }
 
 // Knows a fixed set of files and folders and remembers what it was asked.
@@ -391,8 +388,7 @@ TEST(TargetModelExists, JoinsThePathAsTyped) {
   FakeFileSystem fs;
   fs.files = {"C:\\Games\\Mafia\\models\\fordtco00.4ds", "C:\\Games\\Mafiamodels\\fordtco01.4ds"};
   fs.folders = {"C:\\Games\\Mafia\\", "C:\\Games\\Mafia\\models\\"};
-  WizardState state;
-  catalogue::ApplyCatalogueRow(state, 1);
+  const catalogue::Targets row1 = *catalogue::RowTargets(1);
 
   struct Case {
     std::string gamePath;
@@ -408,7 +404,7 @@ TEST(TargetModelExists, JoinsThePathAsTyped) {
   };
   for (const Case& c : cases) {
     fs.asked.clear();
-    EXPECT_EQ(catalogue::TargetModelExists(state, fs, c.gamePath), c.exists) << c.gamePath;
+    EXPECT_EQ(catalogue::TargetModelExists(fs, c.gamePath, row1), c.exists) << c.gamePath;
     EXPECT_EQ(fs.asked, std::vector<std::string>{c.tested});
   }
 }
@@ -416,10 +412,7 @@ TEST(TargetModelExists, JoinsThePathAsTyped) {
 TEST(TargetModelExists, HeaderRowTestsTheModelsFolderAndFindsNoFile) {
   FakeFileSystem fs;
   fs.folders = {"C:\\Games\\Mafia\\", "C:\\Games\\Mafia\\models\\"};
-  WizardState state;
-  catalogue::ApplyCatalogueRow(state, 1);
-  catalogue::ApplyCatalogueRow(state, 0);
-  EXPECT_FALSE(catalogue::TargetModelExists(state, fs, "C:\\Games\\Mafia\\"));
+  EXPECT_FALSE(catalogue::TargetModelExists(fs, "C:\\Games\\Mafia\\", *catalogue::RowTargets(0)));
   EXPECT_EQ(fs.asked, std::vector<std::string>{"C:\\Games\\Mafia\\models\\"});
 }
 

@@ -67,10 +67,10 @@ class InstallOnDisk : public ::testing::Test {
     r.gamePath = root_ + "game\\";
     r.packageDir = root_ + "mod\\";
     r.modelSource = r.packageDir + "models\\car.4ds";
-    r.targetModel1 = "car1.4ds";
-    r.targetModel2 = "car1_lod.4ds";
-    r.targetModel3 = "car1_wreck.4ds";
-    r.targetSounds = {"", "", "", "", "horn_x.wav"};
+    r.car.TargetModel1 = "car1.4ds";
+    r.car.TargetModel2 = "car1_lod.4ds";
+    r.car.TargetModel3 = "car1_wreck.4ds";
+    r.car.TargetHorn = "horn_x.wav";
     r.textureNames = {"body.bmp", "glass.bmp"};
     r.backupModels = true;
     r.colourOffered = true;

@@ -66,10 +66,14 @@ InstallRequest FullRequest() {
   r.packageDir = P;
   r.modelSource = P + "models\\car.4ds";
   r.extraModelSource = P + "models\\car_extra.4ds";
-  r.targetModel1 = "car1.4ds";
-  r.targetModel2 = "car1_lod.4ds";
-  r.targetModel3 = "car1_wreck.4ds";
-  r.targetSounds = {"car_on.wav", "car_off.wav", "car_0.wav", "car_1.wav", "horn_x.wav"};
+  r.car.TargetModel1 = "car1.4ds";
+  r.car.TargetModel2 = "car1_lod.4ds";
+  r.car.TargetModel3 = "car1_wreck.4ds";
+  r.car.TargetSoundOn = "car_on.wav";
+  r.car.TargetSoundOff = "car_off.wav";
+  r.car.TargetSound0 = "car_0.wav";
+  r.car.TargetSound1 = "car_1.wav";
+  r.car.TargetHorn = "horn_x.wav";
   r.textureNames = {"body.bmp", "glass.bmp"};
   r.backupModels = true;
   r.colourOffered = true;
@@ -314,7 +318,11 @@ TEST(InstallOptional, OnlyExistingFilesAndNamedSlots) {
   r.extraModelSource.clear();
   r.textureNames.clear();
   r.backupModels = false;
-  r.targetSounds = {"s_on.wav", "", "s_0.wav", "s_1.wav", ""};
+  r.car.TargetSoundOn = "s_on.wav";
+  r.car.TargetSoundOff = "";
+  r.car.TargetSound0 = "s_0.wav";
+  r.car.TargetSound1 = "s_1.wav";
+  r.car.TargetHorn = "";
 
   EXPECT_TRUE(InstallFiles(r, fs).empty());
   const Log expected = {
@@ -369,7 +377,7 @@ TEST(InstallFailures, FailedCopiesAreListed) {
        "game vehicles"},
       {"one target twice, listed once",
        [](FakeFileSystem& fs, InstallRequest& r) {
-         r.targetModel2 = "CAR1.4ds";
+         r.car.TargetModel2 = "CAR1.4ds";
          fs.FailWrite(G + "models\\car1.4ds", sys::kErrorSharingViolation);
        },
        {{G + "models\\CAR1.4ds", P + "models\\car.4ds", sys::kErrorSharingViolation}},

@@ -14,7 +14,7 @@ TEST_F(WizardTest, TypicalRunInstallsModelsTexturesSoundsAndVehicles) {
   Start();
   F1().RadioButton2.UserClick();  // english
   WalkToWaehlen(GamePath(), 1);
-  EXPECT_EQ(St().TargetModel1, kRow1Model1);
+  EXPECT_EQ(St().Car.TargetModel1, kRow1Model1);
   EXPECT_TRUE(F1().RadioButton4.enabled());
   F1().RadioButton4.UserClick();
   EXPECT_EQ(F1().Button8.text(), "next");
@@ -276,19 +276,19 @@ TEST_F(WizardTest, CarChoiceSetsTargetsAndTheBackupQuestion) {
   F1().RadioButton4.UserClick();
 
   F1().ComboBox1.UserType("Bolt");  // names no row: no car is chosen
-  EXPECT_EQ(St().TargetModel1, "");
-  EXPECT_EQ(St().TargetHorn, "");
+  EXPECT_EQ(St().Car.TargetModel1, "");
+  EXPECT_EQ(St().Car.TargetHorn, "");
   EXPECT_TRUE(F1().RadioButton5.checked());
   EXPECT_FALSE(F1().RadioButton4.enabled());
 
   F1().ComboBox1.UserType(" bolt ace coupe (BLAU)");  // row 1's text, as picking it
-  EXPECT_EQ(St().TargetModel1, kRow1Model1);
+  EXPECT_EQ(St().Car.TargetModel1, kRow1Model1);
   EXPECT_TRUE(F1().RadioButton4.enabled());
   EXPECT_TRUE(F1().RadioButton5.checked());
 
   F1().ComboBox1.UserSelect(0);  // a header row empties everything
-  EXPECT_EQ(St().TargetModel1, "");
-  EXPECT_EQ(St().TargetHorn, "");
+  EXPECT_EQ(St().Car.TargetModel1, "");
+  EXPECT_EQ(St().Car.TargetHorn, "");
   EXPECT_FALSE(F1().RadioButton4.enabled());
   EXPECT_FALSE(F1().RadioButton5.enabled());
 
@@ -315,7 +315,7 @@ TEST_F(WizardTest, LanguageSwitchKeepsTheCarAndRewritesTheTexts) {
   EXPECT_EQ(F1().ComboBox1.items()[1], "Bolt Ace Coupe (bleu)");
   EXPECT_EQ(F1().Button8.text(), "Terminer");
   EXPECT_EQ(F1().Label29.text(), "");
-  EXPECT_EQ(St().TargetModel1, kRow1Model1);  // the car stays chosen
+  EXPECT_EQ(St().Car.TargetModel1, kRow1Model1);  // the car stays chosen
   EXPECT_TRUE(F1().RadioButton4.checked());   // and so does the backup answer
   F1().Button1.UserClick();
   EXPECT_EQ(backend.shown.back().text,

@@ -69,12 +69,12 @@ TEST_F(PlayerPaths, TypedCarNameChoosesItsRowOrNone) {
   F1().RadioButton2.UserClick();  // english
   WalkToWaehlen(GamePath(), 5);
   F1().ComboBox1.UserType("bolt ace coupe (blue)  ");
-  EXPECT_EQ(St().TargetModel1, "fordtco00.4ds");
+  EXPECT_EQ(St().Car.TargetModel1, "fordtco00.4ds");
   EXPECT_TRUE(BackupOffered());
   F1().RadioButton4.UserClick();
 
   F1().ComboBox1.UserType("Bolt Ace Coupe (blau)");  // the deutsch text: not this language's
-  EXPECT_EQ(St().TargetModel1, "");
+  EXPECT_EQ(St().Car.TargetModel1, "");
   EXPECT_FALSE(BackupOffered());
   EXPECT_TRUE(F1().RadioButton5.checked());
   F1().Button8.UserClick();

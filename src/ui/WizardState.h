@@ -4,14 +4,14 @@
 #include <array>
 #include <string>
 
+#include "catalogue/Catalogue.h"
 #include "i18n/Texts.h"
 
 struct WizardState {
   std::string PackageDir;  // with its closing backslash
   std::string ModelSource;
   std::string ExtraModelSource;
-  std::string TargetModel1, TargetModel2, TargetModel3;
-  std::string TargetSoundOn, TargetSoundOff, TargetSound0, TargetSound1, TargetHorn;
+  catalogue::Targets Car;  // the chosen car's game files, all set together
   std::string InfoLine;
   std::string LanguageName;
   int SetupLineCount = 0;
