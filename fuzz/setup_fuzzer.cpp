@@ -52,7 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const package::SetupFile setup = package::ReadSetupFile(fs, kPackage);
   FUZZ_CHECK(setup.exists);
   FUZZ_CHECK(setup.lines == lines);
-  FUZZ_CHECK(!setup.usable || (lines.size() >= 2 && !lines[1].empty()));
+  if (setup.namesSafe) {
+    for (std::size_t k = 1; k < lines.size() && k < 103; ++k)
+      FUZZ_CHECK(package::IsSafeName(lines[k]));
+  }
   const std::vector<std::string> textures = package::TextureLines(setup);
   FUZZ_CHECK(textures.size() <= package::kMaxTextureNames);
   FUZZ_CHECK(textures.size() ==

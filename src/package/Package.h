@@ -59,8 +59,6 @@ struct SetupFile {
   std::vector<std::string> lines;
   // Lines 2, 3 and 4 to 103 are all safe names (see IsSafeName).
   bool namesSafe = true;
-  // exists, line 2 names a model, and the names are safe.
-  bool usable = false;
 };
 
 // Reads PackageDir + "setup.ini". Throws sys::Error("Datei <path> kann nicht

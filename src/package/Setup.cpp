@@ -118,7 +118,6 @@ SetupFile ReadSetupFile(const sys::FileSystem& fs, const std::string& packageDir
   bool safe = true;
   for (std::size_t k = 1; k < lastUsed; ++k) safe = safe && IsSafeName(lines[k]);
   setup.namesSafe = safe;
-  setup.usable = lines.size() >= 2 && !lines[1].empty() && safe;
   return setup;
 }
 

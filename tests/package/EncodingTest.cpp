@@ -145,7 +145,7 @@ TEST(PackageEncodings, SetupLinesFieldsAndNames) {
       FakeFileSystem fs;
       fs.AddFile(kPackage + "setup.ini", encoding.encode(sample.setup));
       const package::SetupFile setup = package::ReadSetupFile(fs, kPackage);
-      EXPECT_TRUE(setup.usable);
+      EXPECT_TRUE(setup.namesSafe);
       EXPECT_EQ(setup.lines, sample.lines);
       ASSERT_FALSE(setup.lines.empty());
       const package::InfoFields info = package::ParseInfoLine(setup.lines[0]);

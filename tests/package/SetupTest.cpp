@@ -165,7 +165,6 @@ TEST(ReadSetupFile, MissingFileOrFolderIsNotThere) {
   FakeFileSystem fs;
   package::SetupFile setup = package::ReadSetupFile(fs, kPackage);
   EXPECT_FALSE(setup.exists);
-  EXPECT_FALSE(setup.usable);
   EXPECT_TRUE(setup.lines.empty());
 
   fs.AddFolder(kPackage + "setup.ini");
@@ -190,11 +189,11 @@ TEST(ReadSetupFile, ReadsLinesAndFindsTheFileWhateverItsCase) {
   fs.AddFile(kPackage + "SETUP.INI", "Roadster, Maker, mail\nroadster.4ds\n\ntex.tga\n");
   const package::SetupFile setup = package::ReadSetupFile(fs, kPackage);
   EXPECT_TRUE(setup.exists);
-  EXPECT_TRUE(setup.usable);
+  EXPECT_TRUE(setup.namesSafe);
   EXPECT_EQ(setup.lines, (Lines{"Roadster, Maker, mail", "roadster.4ds", "", "tex.tga"}));
 }
 
-TEST(ReadSetupFile, UsableNeedsAModelAndSafeNames) {
+TEST(ReadSetupFile, NamesMustStayInsideTheirFolders) {
   const auto textures = [](int count, const std::string& last) {
     std::string text;
     for (int i = 1; i < count; ++i) text += "t" + std::to_string(i) + ".tga\r\n";
@@ -204,14 +203,15 @@ TEST(ReadSetupFile, UsableNeedsAModelAndSafeNames) {
   const struct {
     const char* what;
     std::string text;
-    bool usable;
+    bool safe;
   } cases[] = {
       {"model and texture", head + "extra.4ds\r\ntex.tga\r\n", true},
       {"two lines", head, true},
       {"empty texture line", head + "\r\n\r\n\r\ntex.tga", true},
-      {"empty file", "", false},
-      {"one line", "Roadster, Maker, mail", false},
-      {"empty line 2", "Roadster, Maker, mail\r\n\r\nextra.4ds\r\ntex.tga\r\n", false},
+      {"empty file", "", true},
+      {"one line", "Roadster, Maker, mail", true},
+      {"empty line 2", "Roadster, Maker, mail\r\n\r\nextra.4ds\r\ntex.tga\r\n", true},
+      {"line 1 is no name", "..\\..\\Roadster\r\nroadster.4ds\r\n", true},
       {"model outside models", "Roadster\r\n..\\..\\Mafia.exe\r\n", false},
       {"extra model with a drive", head + "C:\\x.4ds\r\n", false},
       {"texture with a root", head + "\r\n\\Windows\\x.tga\r\n", false},
@@ -223,7 +223,7 @@ TEST(ReadSetupFile, UsableNeedsAModelAndSafeNames) {
     SCOPED_TRACE(c.what);
     FakeFileSystem fs;
     fs.AddFile(kPackage + "setup.ini", c.text);
-    EXPECT_EQ(package::ReadSetupFile(fs, kPackage).usable, c.usable);
+    EXPECT_EQ(package::ReadSetupFile(fs, kPackage).namesSafe, c.safe);
   }
 }
 
