@@ -4,6 +4,7 @@
 // Windows error code that the same failure gives there.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,12 +13,15 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
+#include "sys/Text.h"
 
 namespace sys {
 namespace {
@@ -102,6 +106,14 @@ struct Resolved {
   struct stat st {};          // valid when `exists`
 };
 
+// Whether process `pid` may still be running. A process of another user
+// counts; an id no process here can have does not.
+bool ProcessAlive(std::uint32_t pid) {
+  if (pid == 0 || pid > static_cast<std::uint32_t>(INT_MAX)) return false;
+  if (pid == static_cast<std::uint32_t>(::getpid())) return true;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
 // Copy sizes: large enough to keep the system busy, small enough to keep
 // memory flat.
 constexpr std::size_t kChunk = 1 << 20;
@@ -163,24 +175,44 @@ class PosixFileSystem : public FileSystem {
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-      temp = folder + "~quorrel-" + std::to_string(::getpid()) + "-" +
-             std::to_string(counter_.fetch_add(1)) + ".tmp";
+      temp =
+          folder + TemporaryFileName(static_cast<std::uint32_t>(::getpid()), counter_.fetch_add(1));
       fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd < 0 && errno != EEXIST) return WinErrorFromErrno(errno);
     }
     if (fd < 0) return kErrorAlreadyExists;
     FileDescriptor out(fd);
 
+    // The copy keeps the mode it was created with: a package file without
+    // write bits must not make the game's file read-only.
     unsigned error = CopyData(in.get(), out.get(), st.st_size);
-    // The read-only attribute travels with a copy on Windows.
-    if (error == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 &&
-        ::fchmod(out.get(), st.st_mode & 0555) != 0) {
-      error = WinErrorFromErrno(errno);
-    }
+    // On disk before the rename, so that a power cut cannot leave the new
+    // name on an empty file.
+    if (error == 0 && ::fdatasync(out.get()) != 0) error = WinErrorFromErrno(errno);
     if (error == 0 && ::close(out.release()) != 0) error = WinErrorFromErrno(errno);
+    // No retry as on Windows: nothing here holds a file against a rename
+    // for a moment.
     if (error == 0) error = Replace(temp, dst.path, keepExisting);
     if (error != 0) ::unlink(temp.c_str());
     return error;
+  }
+
+  void RemoveStaleTemporaries(const std::string& folder) override {
+    const Resolved r = Resolve(folder);
+    if (!r.exists || !S_ISDIR(r.st.st_mode)) return;
+    DIR* dir = ::opendir(r.path.empty() ? "." : r.path.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = ::readdir(dir)) {
+      std::uint32_t pid = 0;
+      if (!ParseTemporaryFileName(entry->d_name, pid) || ProcessAlive(pid)) continue;
+      struct stat st {};
+      if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+          !S_ISREG(st.st_mode)) {
+        continue;
+      }
+      ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
   }
 
   std::vector<std::string> ListFiles(const std::string& folder) const override {
@@ -191,7 +223,8 @@ class PosixFileSystem : public FileSystem {
     return List(folder, true);
   }
 
-  unsigned ReadAll(const std::string& path, std::string& bytes) const override {
+  unsigned ReadAll(const std::string& path, std::string& bytes,
+                   std::uint64_t maxBytes) const override {
     bytes.clear();
     const Resolved r = Resolve(path);
     if (!r.valid || !r.parentExists) return kErrorPathNotFound;
@@ -199,10 +232,15 @@ class PosixFileSystem : public FileSystem {
     if (S_ISDIR(r.st.st_mode)) return kErrorAccessDenied;
     FileDescriptor in(::open(r.path.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) return WinErrorFromErrno(errno);
+    // Sizes stay 64-bit until they are known to fit the string.
+    const std::uint64_t limit = std::min<std::uint64_t>(maxBytes, bytes.max_size());
     struct stat st {};
     if (::fstat(in.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      if (static_cast<std::uint64_t>(st.st_size) > limit) return kErrorFileTooLarge;
       bytes.reserve(static_cast<std::size_t>(st.st_size));
     }
+    // The size may change, and devices and pipes have none: the limit holds
+    // for what is read as well.
     char buffer[65536];
     for (;;) {
       const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
@@ -212,6 +250,11 @@ class PosixFileSystem : public FileSystem {
         const unsigned error = WinErrorFromErrno(errno);
         bytes.clear();
         return error;
+      }
+      if (static_cast<std::uint64_t>(n) > limit - bytes.size()) {
+        bytes.clear();
+        bytes.shrink_to_fit();
+        return kErrorFileTooLarge;
       }
       bytes.append(buffer, static_cast<std::size_t>(n));
     }
@@ -352,6 +395,8 @@ class PosixFileSystem : public FileSystem {
     if (dir == nullptr) return names;
     while (const dirent* entry = ::readdir(dir)) {
       if (entry->d_name[0] == '.') continue;  // hidden, and "." and ".."
+      // Such a name would come back as another name from the program's text.
+      if (!IsValidUtf8(entry->d_name)) continue;
       struct stat st {};
       if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0) continue;
       if (S_ISDIR(st.st_mode) == folders) names.emplace_back(entry->d_name);

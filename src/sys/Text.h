@@ -25,6 +25,12 @@ std::string CharSubstr(std::string_view utf8, std::size_t first,
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 
+// Whether the text converts without any U+FFFD standing in for something
+// else: no malformed, overlong or surrogate UTF-8 sequences, no UTF-16
+// surrogate without its partner.
+bool IsValidUtf8(std::string_view utf8);
+bool IsValidUtf16(std::u16string_view utf16);
+
 // ASCII-only case folding, enough for the names the wizard compares.
 std::string AsciiLower(std::string_view s);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);

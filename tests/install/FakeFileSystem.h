@@ -98,10 +98,14 @@ class FakeFileSystem : public sys::FileSystem {
   std::vector<std::string> ListFolders(const std::string& folder) const override {
     return List(folder, true);
   }
-  unsigned ReadAll(const std::string& path, std::string& bytes) const override {
+  // Memory holds no temporary files.
+  void RemoveStaleTemporaries(const std::string&) override {}
+  unsigned ReadAll(const std::string& path, std::string& bytes,
+                   std::uint64_t maxBytes) const override {
     const Entry* e = Find(path);
     if (e == nullptr) return sys::kErrorFileNotFound;
     if (e->folder) return sys::kErrorAccessDenied;
+    if (e->content.size() > maxBytes) return sys::kErrorFileTooLarge;
     bytes = e->content;
     return 0;
   }
