@@ -96,6 +96,22 @@ class FileDescriptor {
   int fd_;
 };
 
+// Deletes a copy's temporary file however the copy ends, unless it was put
+// in place.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+  ~TemporaryFile() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  void Placed() { path_.clear(); }
+
+ private:
+  std::string path_;
+};
+
 // A Windows path turned into the POSIX path of the entry it names.
 struct Resolved {
   bool valid = false;         // false for an unmapped drive or an empty path
@@ -181,6 +197,7 @@ class PosixFileSystem : public FileSystem {
       if (fd < 0 && errno != EEXIST) return WinErrorFromErrno(errno);
     }
     if (fd < 0) return kErrorAlreadyExists;
+    TemporaryFile guard(temp);
     FileDescriptor out(fd);
 
     // The copy keeps the mode it was created with: a package file without
@@ -193,7 +210,7 @@ class PosixFileSystem : public FileSystem {
     // No retry as on Windows: nothing here holds a file against a rename
     // for a moment.
     if (error == 0) error = Replace(temp, dst.path, keepExisting);
-    if (error != 0) ::unlink(temp.c_str());
+    if (error == 0) guard.Placed();
     return error;
   }
 
@@ -202,16 +219,18 @@ class PosixFileSystem : public FileSystem {
     if (!r.exists || !S_ISDIR(r.st.st_mode)) return;
     DIR* dir = ::opendir(r.path.empty() ? "." : r.path.c_str());
     if (dir == nullptr) return;
+    std::vector<std::string> stale;
     while (const dirent* entry = ::readdir(dir)) {
       std::uint32_t pid = 0;
       if (!ParseTemporaryFileName(entry->d_name, pid) || ProcessAlive(pid)) continue;
       struct stat st {};
-      if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-          !S_ISREG(st.st_mode)) {
-        continue;
+      if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISREG(st.st_mode)) {
+        stale.emplace_back(entry->d_name);
       }
-      ::unlinkat(::dirfd(dir), entry->d_name, 0);
     }
+    // Removed after the listing, which need not survive changes to it.
+    for (const std::string& name : stale) ::unlinkat(::dirfd(dir), name.c_str(), 0);
     ::closedir(dir);
   }
 

@@ -72,6 +72,29 @@ bool ProcessAlive(std::uint32_t pid) {
   return WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
 }
 
+// Removes a temporary file, which a scanner may hold for a moment. Older
+// builds gave them the source's read-only flag.
+void Discard(const std::wstring& temp) {
+  SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+  RetryWhileRefused([&] { return DeleteFileW(temp.c_str()) ? 0u : LastError(); }, SleepMs);
+}
+
+// Deletes a copy's temporary file however the copy ends, unless it was put
+// in place.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::wstring path) : path_(std::move(path)) {}
+  ~TemporaryFile() {
+    if (!path_.empty()) Discard(path_);
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  void Placed() { path_.clear(); }
+
+ private:
+  std::wstring path_;
+};
+
 // Copy sizes: large enough to keep the disk busy, small enough to keep
 // memory flat.
 constexpr DWORD kChunk = 1 << 20;
@@ -135,6 +158,7 @@ class Win32FileSystem : public FileSystem {
       }
     }
     if (created == INVALID_HANDLE_VALUE) return kErrorAlreadyExists;
+    TemporaryFile guard(temp);
     Handle out(created);
 
     unsigned error = CopyData(in.get(), out.get());
@@ -148,9 +172,11 @@ class Win32FileSystem : public FileSystem {
       error = RetryWhileRefused(
           [&] { return MoveFileExW(temp.c_str(), target.c_str(), flags) ? 0u : LastError(); },
           SleepMs);
-      if (error == 0) return 0;
+      if (error == 0) {
+        guard.Placed();
+        return 0;
+      }
     }
-    Discard(temp);
     if (keepExisting && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) {
       error = kErrorFileExists;
     }
@@ -242,13 +268,6 @@ class Win32FileSystem : public FileSystem {
   }
 
  private:
-  // Removes a temporary file, which a scanner may hold for a moment. Older
-  // builds gave them the source's read-only flag.
-  static void Discard(const std::wstring& temp) {
-    SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
-    RetryWhileRefused([&] { return DeleteFileW(temp.c_str()) ? 0u : LastError(); }, SleepMs);
-  }
-
   // Copies the rest of `in` to `out`.
   static unsigned CopyData(HANDLE in, HANDLE out) {
     std::vector<char> buffer(kChunk);
