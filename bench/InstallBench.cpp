@@ -5,9 +5,16 @@
 //
 // Each measurement runs in a child process: the installation as this program
 // started again with --child-install, the copy as one `sh -c` of mkdir and
-// cp. Both are timed from start to exit, alternating which goes first, and
+// cp. All are timed from start to exit, taking turns at going first, and
 // the medians are compared. The installation's peak memory is the child's
 // ru_maxrss; an idle child (--child-idle) gives the program's own baseline.
+//
+// The installation puts each file on the disk before it replaces the old one
+// (so that a power cut never leaves a renamed but empty game file); a bare
+// cp leaves its data in the page cache and so does less work. The fair
+// baseline is therefore cp followed by `sync -d` of the copied files, which
+// flushes the same files' data the same way (fdatasync each); the bare cp
+// stays in the table for comparison.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -110,8 +118,9 @@ install::InstallRequest Request(const fs::path& game, const fs::path& package) {
   return r;
 }
 
-// The same files copied by cp into `game`, one cp per file group.
-std::string CopyCommand(const fs::path& game, const fs::path& package) {
+// The same files copied by cp into `game`, one cp per file group; with
+// `flush`, their data is then put on the disk as the installation does.
+std::string CopyCommand(const fs::path& game, const fs::path& package, bool flush) {
   const std::string g = game.string(), p = package.string();
   std::ostringstream s;
   s << "mkdir '" << g << "' '" << g << "/models' '" << g << "/maps' '" << g << "/sounds' '" << g
@@ -121,6 +130,10 @@ std::string CopyCommand(const fs::path& game, const fs::path& package) {
     << g << "/maps/' && cp '" << p << "/color/red.bmp' '" << g << "/maps/tex000.bmp' && cp '" << p
     << "/sounds/'*.wav '" << g << "/sounds/' && cp '" << p << "/tables/vehicles.bin' '" << g
     << "/tables/'";
+  if (flush) {
+    s << " && sync -d '" << g << "/models/'* '" << g << "/maps/'* '" << g << "/sounds/'* '" << g
+      << "/tables/'*";
+  }
   return s.str();
 }
 
@@ -184,24 +197,25 @@ int Bench(const fs::path& base, int repeats, const std::vector<std::size_t>& siz
   const fs::path root = templ;
   const long idleKiB = RunChild({self, "--child-idle"}).maxRssKiB;
 
-  // ratio: of the medians; paired: median of each run's install/cp.
-  std::printf("%-8s %-10s %12s %12s %7s %7s %14s %14s\n", "texture", "package", "install ms",
-              "cp ms", "ratio", "paired", "install KiB", "idle KiB");
+  // ratio: of the medians; paired: median of each run's install/baseline.
+  std::printf("%-8s %-10s %11s %9s %6s %6s %12s %6s %6s %12s %9s\n", "texture", "package",
+              "install ms", "cp ms", "ratio", "paired", "cp+sync ms", "ratio", "paired",
+              "install KiB", "idle KiB");
   int status = 0;
   for (const std::size_t mib : sizesMiB) {
     const fs::path package = root / ("package-" + std::to_string(mib));
     const std::uint64_t bytes = BuildPackage(package, mib * kMiB);
     ::sync();  // keep the package's write-back out of the timings
 
-    std::vector<double> installTimes, copyTimes;
+    std::vector<double> installTimes, copyTimes, syncedTimes;
     long peakKiB = 0;
-    std::vector<double> pairRatios;
+    std::vector<double> pairRatios, syncedRatios;
     for (int i = 0; i < repeats; ++i) {
       // Each run starts from the same state: only the package in the cache,
       // nothing waiting to be written, no earlier copy on the disk.
       const fs::path game = root / "game";
       const fs::path copy = root / "cp";
-      std::uint64_t installed = 0, copied = 0;
+      std::uint64_t installed = 0, copied = 0, synced = 0;
       const auto install = [&] {
         ::sync();
         const ChildResult r = RunChild({self, "--child-install", game.string(), package.string()});
@@ -210,36 +224,37 @@ int Bench(const fs::path& base, int repeats, const std::vector<std::size_t>& siz
         installed = FolderBytes(game);
         fs::remove_all(game);
       };
-      const auto cp = [&] {
+      const auto cp = [&](bool flush, std::vector<double>& times, std::uint64_t& total) {
         ::sync();
-        copyTimes.push_back(RunChild({"/bin/sh", "-c", CopyCommand(copy, package)}).seconds);
-        copied = FolderBytes(copy);
+        times.push_back(RunChild({"/bin/sh", "-c", CopyCommand(copy, package, flush)}).seconds);
+        total = FolderBytes(copy);
         fs::remove_all(copy);
       };
-      if (i % 2 == 0) {
-        install();
-        cp();
-      } else {
-        cp();
-        install();
-      }
-      if (installed != copied) {
-        std::fprintf(stderr, "installed %llu bytes, copied %llu\n",
+      const std::function<void()> steps[3] = {install, [&] { cp(false, copyTimes, copied); },
+                                              [&] { cp(true, syncedTimes, synced); }};
+      for (int k = 0; k < 3; ++k) steps[(i + k) % 3]();
+      if (installed != copied || installed != synced) {
+        std::fprintf(stderr, "installed %llu bytes, copied %llu and %llu\n",
                      static_cast<unsigned long long>(installed),
-                     static_cast<unsigned long long>(copied));
+                     static_cast<unsigned long long>(copied),
+                     static_cast<unsigned long long>(synced));
         status = 1;
       }
       pairRatios.push_back(installTimes.back() / copyTimes.back());
+      syncedRatios.push_back(installTimes.back() / syncedTimes.back());
       if (std::getenv("BENCH_VERBOSE") != nullptr) {
-        std::fprintf(stderr, "  %zu MiB run %d: install %.1f ms, cp %.1f ms\n", mib, i,
-                     installTimes.back() * 1000, copyTimes.back() * 1000);
+        std::fprintf(stderr, "  %zu MiB run %d: install %.1f ms, cp %.1f ms, cp+sync %.1f ms\n",
+                     mib, i, installTimes.back() * 1000, copyTimes.back() * 1000,
+                     syncedTimes.back() * 1000);
       }
     }
-    const double installMs = Median(installTimes) * 1000, copyMs = Median(copyTimes) * 1000;
-    std::printf("%-8s %-10s %12.1f %12.1f %7.3f %7.3f %14ld %14ld\n",
+    const double installMs = Median(installTimes) * 1000, copyMs = Median(copyTimes) * 1000,
+                 syncedMs = Median(syncedTimes) * 1000;
+    std::printf("%-8s %-10s %11.1f %9.1f %6.3f %6.3f %12.1f %6.3f %6.3f %12ld %9ld\n",
                 (std::to_string(mib) + " MiB").c_str(),
                 (std::to_string(bytes / kMiB) + " MiB").c_str(), installMs, copyMs,
-                installMs / copyMs, Median(pairRatios), peakKiB, idleKiB);
+                installMs / copyMs, Median(pairRatios), syncedMs, installMs / syncedMs,
+                Median(syncedRatios), peakKiB, idleKiB);
     std::fflush(stdout);
     fs::remove_all(package);
   }

@@ -6,6 +6,7 @@
 #include "FakeFileSystem.h"
 #include "FuzzCheck.h"
 #include "package/Package.h"
+#include "sys/Text.h"
 #include "sys/TextFile.h"
 
 namespace {
@@ -23,7 +24,7 @@ std::string Swapped(std::string_view body) {
 // What the decoder promises for any bytes; returns the text.
 std::string CheckDecoder(const std::string& bytes) {
   const std::string text = sys::DecodeTextFile(bytes);
-  FUZZ_CHECK(sys::IsUtf8(text));
+  FUZZ_CHECK(sys::IsValidUtf8(text));
   FUZZ_CHECK(fuzz::IsValidUtf8(text));
   const std::string_view body = std::string_view(bytes).substr(bytes.size() < 2 ? 0 : 2);
   switch (sys::DetectTextEncoding(bytes)) {
@@ -37,7 +38,7 @@ std::string CheckDecoder(const std::string& bytes) {
       break;
     case sys::TextEncoding::Utf8Mark:
       FUZZ_CHECK(fuzz::StartsWith(bytes, "\xEF\xBB\xBF"));
-      FUZZ_CHECK(!sys::IsUtf8(bytes.substr(3)) || text == bytes.substr(3));
+      FUZZ_CHECK(!sys::IsValidUtf8(bytes.substr(3)) || text == bytes.substr(3));
       break;
     case sys::TextEncoding::Utf8:
       FUZZ_CHECK(text == bytes);
@@ -46,7 +47,7 @@ std::string CheckDecoder(const std::string& bytes) {
       // One character per byte in the 8-bit code pages.
       FUZZ_CHECK(sys::CharCount(text) == bytes.size());
       // ASCII is the same in every encoding; other valid UTF-8 is never this.
-      FUZZ_CHECK(!sys::IsUtf8(bytes) || text == bytes);
+      FUZZ_CHECK(!sys::IsValidUtf8(bytes) || text == bytes);
       break;
   }
   return text;

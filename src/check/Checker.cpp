@@ -219,7 +219,11 @@ class Checker {
     if (!fs_.IsFile(path)) return;
     CheckCase("readme.txt");
     std::string bytes;
-    if (fs_.ReadAll(path, bytes) != 0) bytes.clear();
+    if (const unsigned code = package::ReadPackageText(fs_, path, bytes)) {
+      Warning("readme-unreadable", "readme.txt", 0,
+              package::UnreadableText(path, code) + ": players see an empty read-me");
+      return;
+    }
     const package::IniFile readme(bytes);
     const std::vector<std::string> sections = ReadmeSections();
     for (const std::string& language : sections) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "package/Package.h"
@@ -21,9 +22,11 @@ class Run {
   // Single-level creation; anything else (a file in the way, a missing
   // parent, no rights) ends the run with the system's code.
   void EnsureFolder(const std::string& path) {
-    if (fs_.IsFolder(path)) return;
-    const unsigned code = fs_.MakeFolder(path);
-    if (code != 0) throw Stopped(code, std::move(failures_));
+    if (!fs_.IsFolder(path)) {
+      const unsigned code = fs_.MakeFolder(path);
+      if (code != 0) throw Stopped(code, std::move(failures_));
+    }
+    Tidy(path);
   }
 
   // The folders inside `base` that `name` (such as body\door.tga) leads
@@ -39,6 +42,7 @@ class Run {
       if (!fs_.IsFolder(folder)) {
         if (const unsigned code = fs_.MakeFolder(folder)) return code;
       }
+      Tidy(folder);
       path = folder + "\\";
     }
     return 0;
@@ -122,7 +126,14 @@ class Run {
     if (code != 0) failures_.push_back(std::move(failure));
   }
 
+  // A copy's temporary file left by a run that was killed is removed from
+  // each folder this run writes to, once.
+  void Tidy(const std::string& folder) {
+    if (tidied_.insert(Key(folder)).second) fs_.RemoveStaleTemporaries(folder);
+  }
+
   sys::FileSystem& fs_;
+  std::set<std::string> tidied_;
   std::vector<Failure> failures_;
   std::map<std::string, unsigned> locked_;
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "package/Package.h"
+#include "sys/Errors.h"
 #include "sys/FileSystem.h"
 #include "sys/Text.h"
 #include "sys/TextFile.h"
@@ -111,7 +112,10 @@ std::vector<std::string> ReadReadme(const sys::FileSystem& fs, const std::string
   std::vector<std::string> lines;
   if (!found) return lines;
   std::string bytes;
-  if (fs.ReadAll(path, bytes) != 0) return lines;
+  if (const unsigned code = ReadPackageText(fs, path, bytes)) {
+    if (code == sys::kErrorFileTooLarge) throw sys::Error(UnreadableText(path, code));
+    return lines;
+  }
   const IniFile readme(bytes);
   const std::string section = language.empty() ? "deutsch" : language;
   for (int n = 1; n <= 100; ++n) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,8 +62,20 @@ struct SetupFile {
   bool namesSafe = true;
 };
 
-// Reads PackageDir + "setup.ini". Throws sys::Error("Datei <path> kann nicht
-// geöffnet werden") when the file exists but cannot be read.
+// setup.ini and readme.txt are a few kilobytes; one larger than this is no
+// package text and is refused like one that cannot be read.
+constexpr std::uint64_t kMaxTextFileBytes = 4u << 20;
+
+// Reads a package text file (setup.ini, readme.txt) within that limit.
+// Returns 0 or the error code (223 for a larger file).
+unsigned ReadPackageText(const sys::FileSystem& fs, const std::string& path, std::string& bytes);
+
+// What the player is told about a package text file that cannot be read:
+// "Datei <path> kann nicht geöffnet werden", and why when it is too large.
+std::string UnreadableText(const std::string& path, unsigned code);
+
+// Reads PackageDir + "setup.ini". Throws sys::Error(UnreadableText(...)) when
+// the file exists but cannot be read.
 SetupFile ReadSetupFile(const sys::FileSystem& fs, const std::string& packageDir);
 
 // Lines 4 to 103 (at most kMaxTextureNames), empty lines included.
@@ -106,7 +119,8 @@ class IniFile {
 
 // The read-me lines of one language (keys 1 to 100, empty values skipped).
 // `found` tells whether readme.txt exists as a file; one that exists but
-// cannot be read gives no lines and no error. An empty `language` reads the
+// cannot be read gives no lines and no error, except one too large, which
+// throws sys::Error(UnreadableText(...)). An empty `language` reads the
 // "deutsch" section (the caller stores that choice itself).
 std::vector<std::string> ReadReadme(const sys::FileSystem& fs, const std::string& packageDir,
                                     const std::string& language, bool& found);

@@ -31,6 +31,16 @@ bool IsDotsPart(std::string_view part) {
 
 }  // namespace
 
+unsigned ReadPackageText(const sys::FileSystem& fs, const std::string& path, std::string& bytes) {
+  return fs.ReadAll(path, bytes, kMaxTextFileBytes);
+}
+
+std::string UnreadableText(const std::string& path, unsigned code) {
+  std::string text = "Datei " + path + " kann nicht geöffnet werden";
+  if (code == sys::kErrorFileTooLarge) text += ": größer als 4 MB";
+  return text;
+}
+
 std::string LocatePackage(const std::string& exePath) {
   const std::size_t cut = exePath.find_last_of("\\:");
   return cut == std::string::npos ? std::string() : exePath.substr(0, cut + 1);
@@ -105,9 +115,8 @@ SetupFile ReadSetupFile(const sys::FileSystem& fs, const std::string& packageDir
   if (!fs.IsFile(path)) return setup;
   setup.exists = true;
   std::string bytes;
-  if (fs.ReadAll(path, bytes) != 0) {
-    throw sys::Error("Datei " + path + " kann nicht geöffnet werden");
-  }
+  if (const unsigned code = ReadPackageText(fs, path, bytes))
+    throw sys::Error(UnreadableText(path, code));
   setup.lines = SplitSetupLines(bytes);
 
   const std::vector<std::string>& lines = setup.lines;

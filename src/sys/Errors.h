@@ -18,6 +18,7 @@ enum WinError : unsigned {
   kErrorDiskFull = 112,
   kErrorInvalidName = 123,
   kErrorAlreadyExists = 183,
+  kErrorFileTooLarge = 223,
 };
 
 // An error shown to the user as it is; the text is UTF-8.

@@ -1,5 +1,9 @@
 #include "sys/FileSystem.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "sys/Errors.h"
 #include "sys/Text.h"
 
 namespace sys {
@@ -39,6 +43,78 @@ std::string FoldCase(std::string_view name) {
   std::u16string wide = Utf8ToUtf16(name);
   for (char16_t& c : wide) c = Lower(c);
   return Utf16ToUtf8(wide);
+}
+
+namespace {
+
+constexpr std::string_view kTemporaryPrefix = "~quorrel-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
+// Reads a decimal number without leading zeros that fits in 32 bits from the
+// front of `text`, dropping it from there.
+bool TakeNumber(std::string_view& text, std::uint32_t& value) {
+  std::size_t length = 0;
+  std::uint64_t number = 0;
+  while (length < text.size() && text[length] >= '0' && text[length] <= '9') {
+    number = number * 10 + static_cast<std::uint64_t>(text[length] - '0');
+    if (number > std::numeric_limits<std::uint32_t>::max()) return false;
+    ++length;
+  }
+  if (length == 0 || (length > 1 && text[0] == '0')) return false;
+  value = static_cast<std::uint32_t>(number);
+  text.remove_prefix(length);
+  return true;
+}
+
+}  // namespace
+
+std::string TemporaryFileName(std::uint32_t pid, std::uint32_t n) {
+  return std::string(kTemporaryPrefix) + std::to_string(pid) + "-" + std::to_string(n) +
+         std::string(kTemporarySuffix);
+}
+
+bool ParseTemporaryFileName(std::string_view name, std::uint32_t& pid) {
+  if (name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix) return false;
+  name.remove_prefix(kTemporaryPrefix.size());
+  std::uint32_t process = 0;
+  std::uint32_t n = 0;
+  if (!TakeNumber(name, process) || process == 0) return false;
+  if (name.empty() || name[0] != '-') return false;
+  name.remove_prefix(1);
+  if (!TakeNumber(name, n) || name != kTemporarySuffix) return false;
+  pid = process;
+  return true;
+}
+
+unsigned RetryWhileRefused(const std::function<unsigned()>& attempt,
+                           const std::function<void(unsigned)>& sleep, unsigned budgetMs) {
+  // Short waits first: a scanner usually lets go within a few milliseconds.
+  unsigned step = 10;
+  unsigned result = attempt();
+  while ((result == kErrorSharingViolation || result == kErrorAccessDenied) && budgetMs > 0) {
+    const unsigned wait = std::min(step, budgetMs);
+    sleep(wait);
+    budgetMs -= wait;
+    step = std::min(step * 2, 200u);
+    result = attempt();
+  }
+  return result;
+}
+
+std::vector<std::string> FileSystem::VisibleSorted(std::vector<Entry> entries, bool folders) {
+  // Sorted by key once rather than folding both names at each comparison;
+  // the order is ListBoxLess's.
+  std::vector<std::pair<std::string, std::string>> keyed;
+  keyed.reserve(entries.size());
+  for (Entry& entry : entries) {
+    if (entry.hidden || entry.folder != folders) continue;
+    keyed.emplace_back(FoldCase(entry.name), std::move(entry.name));
+  }
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<std::string> names;
+  names.reserve(keyed.size());
+  for (auto& entry : keyed) names.push_back(std::move(entry.second));
+  return names;
 }
 
 bool ListBoxLess(const std::string& a, const std::string& b) {

@@ -3,6 +3,8 @@
 // name is looked up, failures are Windows system error codes.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,6 +12,10 @@
 #include <vector>
 
 namespace sys {
+
+// What ReadAll reads at most unless told otherwise: far more than any text or
+// picture of a package, far less than a 32-bit process can hold.
+constexpr std::uint64_t kReadAllLimit = 64u << 20;
 
 class FileSystem {
  public:
@@ -25,14 +31,24 @@ class FileSystem {
   virtual unsigned MakeFolder(const std::string& path) = 0;
 
   // Copies `from` over `to`. The data goes to a temporary file in the
-  // destination folder first and replaces `to` in one step, so a failed copy
-  // never leaves a half-written file. With `keepExisting` an existing `to` is
-  // left alone and the call fails with 80. Returns 0 or the error code.
+  // destination folder first, is flushed to disk and replaces `to` in one
+  // step, so a failed copy or a power cut never leaves a half-written file;
+  // the temporary file is gone when the call returns. The copy is a plain
+  // writable file whatever the read-only, hidden or system state of `from`.
+  // A replace refused for a moment (sharing violation, access denied) is
+  // tried again for about two seconds. With `keepExisting` an existing `to`
+  // is left alone and the call fails with 80. Returns 0 or the error code.
   virtual unsigned CopyOver(const std::string& from, const std::string& to,
                             bool keepExisting = false) = 0;
 
+  // Deletes the temporary files that copies of runs no longer alive left
+  // directly inside `folder` (names as TemporaryFileName gives them); every
+  // other entry, and the files of running processes, stay. Best effort.
+  virtual void RemoveStaleTemporaries(const std::string& folder) = 0;
+
   // Names of the plain files directly inside `folder` (hidden and system
-  // files dropped), sorted without regard to case. Empty when unreadable.
+  // files dropped, as are names that are not valid Unicode and so could not
+  // be found again), sorted without regard to case. Empty when unreadable.
   virtual std::vector<std::string> ListFiles(const std::string& folder) const = 0;
   // Names of the visible subfolders directly inside `folder`, sorted likewise.
   virtual std::vector<std::string> ListFolders(const std::string& folder) const = 0;
@@ -50,8 +66,17 @@ class FileSystem {
     return {};
   }
 
-  // Reads a whole file. Returns 0 or the error code.
-  virtual unsigned ReadAll(const std::string& path, std::string& bytes) const = 0;
+ protected:
+  // The names of the visible files (or folders) among `entries`, in list-box
+  // order: what ListFiles and ListFolders give.
+  static std::vector<std::string> VisibleSorted(std::vector<Entry> entries, bool folders);
+
+ public:
+  // Reads a whole file of at most `maxBytes` bytes. Returns 0 or the error
+  // code: 223 for a larger file, found out without reading it all. `bytes` is
+  // empty after a failure.
+  virtual unsigned ReadAll(const std::string& path, std::string& bytes,
+                           std::uint64_t maxBytes = kReadAllLimit) const = 0;
 
   // Full path of the running program, backslash-separated.
   virtual std::string ExecutablePath() const = 0;
@@ -62,6 +87,19 @@ class FileSystem {
 
 // The platform's file system (Win32 on Windows, POSIX elsewhere).
 FileSystem& SystemFileSystem();
+
+// Name of the `n`th temporary file of process `pid`: "~quorrel-<pid>-<n>.tmp".
+std::string TemporaryFileName(std::uint32_t pid, std::uint32_t n);
+
+// Whether `name` is exactly such a name (decimal numbers without leading
+// zeros, a process id above 0); if so, `pid` is its process.
+bool ParseTemporaryFileName(std::string_view name, std::uint32_t& pid);
+
+// Runs `attempt` until it gives something other than a sharing violation or
+// access denied, sleeping between tries by `sleep(milliseconds)` for about
+// `budgetMs` in all. Returns the last result.
+unsigned RetryWhileRefused(const std::function<unsigned()>& attempt,
+                           const std::function<void(unsigned)>& sleep, unsigned budgetMs = 2000);
 
 // Sort order of a sorted list box: case-insensitive, then by the raw text.
 bool ListBoxLess(const std::string& a, const std::string& b);

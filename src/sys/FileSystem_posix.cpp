@@ -4,6 +4,7 @@
 // Windows error code that the same failure gives there.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,12 +13,15 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
+#include "sys/Text.h"
 
 namespace sys {
 namespace {
@@ -92,6 +96,22 @@ class FileDescriptor {
   int fd_;
 };
 
+// Deletes a copy's temporary file however the copy ends, unless it was put
+// in place.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+  ~TemporaryFile() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  void Placed() { path_.clear(); }
+
+ private:
+  std::string path_;
+};
+
 // A Windows path turned into the POSIX path of the entry it names.
 struct Resolved {
   bool valid = false;         // false for an unmapped drive or an empty path
@@ -101,6 +121,14 @@ struct Resolved {
   bool mustBeFolder = false;  // written with a closing separator
   struct stat st {};          // valid when `exists`
 };
+
+// Whether process `pid` may still be running. A process of another user
+// counts; an id no process here can have does not.
+bool ProcessAlive(std::uint32_t pid) {
+  if (pid == 0 || pid > static_cast<std::uint32_t>(INT_MAX)) return false;
+  if (pid == static_cast<std::uint32_t>(::getpid())) return true;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
 
 // Copy sizes: large enough to keep the system busy, small enough to keep
 // memory flat.
@@ -163,32 +191,55 @@ class PosixFileSystem : public FileSystem {
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-      temp = folder + "~quorrel-" + std::to_string(::getpid()) + "-" +
-             std::to_string(counter_.fetch_add(1)) + ".tmp";
+      temp =
+          folder + TemporaryFileName(static_cast<std::uint32_t>(::getpid()), counter_.fetch_add(1));
       fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd < 0 && errno != EEXIST) return WinErrorFromErrno(errno);
     }
     if (fd < 0) return kErrorAlreadyExists;
+    TemporaryFile guard(temp);
     FileDescriptor out(fd);
 
+    // The copy keeps the mode it was created with: a package file without
+    // write bits must not make the game's file read-only.
     unsigned error = CopyData(in.get(), out.get(), st.st_size);
-    // The read-only attribute travels with a copy on Windows.
-    if (error == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 &&
-        ::fchmod(out.get(), st.st_mode & 0555) != 0) {
-      error = WinErrorFromErrno(errno);
-    }
+    // On disk before the rename, so that a power cut cannot leave the new
+    // name on an empty file.
+    if (error == 0 && ::fdatasync(out.get()) != 0) error = WinErrorFromErrno(errno);
     if (error == 0 && ::close(out.release()) != 0) error = WinErrorFromErrno(errno);
+    // No retry as on Windows: nothing here holds a file against a rename
+    // for a moment.
     if (error == 0) error = Replace(temp, dst.path, keepExisting);
-    if (error != 0) ::unlink(temp.c_str());
+    if (error == 0) guard.Placed();
     return error;
   }
 
+  void RemoveStaleTemporaries(const std::string& folder) override {
+    const Resolved r = Resolve(folder);
+    if (!r.exists || !S_ISDIR(r.st.st_mode)) return;
+    DIR* dir = ::opendir(r.path.empty() ? "." : r.path.c_str());
+    if (dir == nullptr) return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+      std::uint32_t pid = 0;
+      if (!ParseTemporaryFileName(entry->d_name, pid) || ProcessAlive(pid)) continue;
+      struct stat st {};
+      if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISREG(st.st_mode)) {
+        stale.emplace_back(entry->d_name);
+      }
+    }
+    // Removed after the listing, which need not survive changes to it.
+    for (const std::string& name : stale) ::unlinkat(::dirfd(dir), name.c_str(), 0);
+    ::closedir(dir);
+  }
+
   std::vector<std::string> ListFiles(const std::string& folder) const override {
-    return List(folder, false);
+    return VisibleSorted(ListEntries(folder), false);
   }
 
   std::vector<std::string> ListFolders(const std::string& folder) const override {
-    return List(folder, true);
+    return VisibleSorted(ListEntries(folder), true);
   }
 
   std::vector<Entry> ListEntries(const std::string& folder) const override {
@@ -200,15 +251,18 @@ class PosixFileSystem : public FileSystem {
     while (const dirent* entry = ::readdir(dir)) {
       const std::string name = entry->d_name;
       if (name == "." || name == "..") continue;
+      // Such a name would come back as another name from the program's text.
+      if (!IsValidUtf8(name)) continue;
       struct stat st {};
-      const bool isFolder = ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-      entries.push_back({name, isFolder, name[0] == '.'});
+      if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0) continue;
+      entries.push_back({name, S_ISDIR(st.st_mode), name[0] == '.'});
     }
     ::closedir(dir);
     return entries;
   }
 
-  unsigned ReadAll(const std::string& path, std::string& bytes) const override {
+  unsigned ReadAll(const std::string& path, std::string& bytes,
+                   std::uint64_t maxBytes) const override {
     bytes.clear();
     const Resolved r = Resolve(path);
     if (!r.valid || !r.parentExists) return kErrorPathNotFound;
@@ -216,10 +270,15 @@ class PosixFileSystem : public FileSystem {
     if (S_ISDIR(r.st.st_mode)) return kErrorAccessDenied;
     FileDescriptor in(::open(r.path.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) return WinErrorFromErrno(errno);
+    // Sizes stay 64-bit until they are known to fit the string.
+    const std::uint64_t limit = std::min<std::uint64_t>(maxBytes, bytes.max_size());
     struct stat st {};
     if (::fstat(in.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      if (static_cast<std::uint64_t>(st.st_size) > limit) return kErrorFileTooLarge;
       bytes.reserve(static_cast<std::size_t>(st.st_size));
     }
+    // The size may change, and devices and pipes have none: the limit holds
+    // for what is read as well.
     char buffer[65536];
     for (;;) {
       const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
@@ -229,6 +288,11 @@ class PosixFileSystem : public FileSystem {
         const unsigned error = WinErrorFromErrno(errno);
         bytes.clear();
         return error;
+      }
+      if (static_cast<std::uint64_t>(n) > limit - bytes.size()) {
+        bytes.clear();
+        bytes.shrink_to_fit();
+        return kErrorFileTooLarge;
       }
       bytes.append(buffer, static_cast<std::size_t>(n));
     }
@@ -359,28 +423,6 @@ class PosixFileSystem : public FileSystem {
     }
     ::closedir(dir);
     return found;
-  }
-
-  std::vector<std::string> List(const std::string& folder, bool folders) const {
-    std::vector<std::string> names;
-    Resolved r = Resolve(folder);
-    if (!r.exists || !S_ISDIR(r.st.st_mode)) return names;
-    DIR* dir = ::opendir(r.path.empty() ? "." : r.path.c_str());
-    if (dir == nullptr) return names;
-    while (const dirent* entry = ::readdir(dir)) {
-      if (entry->d_name[0] == '.') continue;  // hidden, and "." and ".."
-      struct stat st {};
-      if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0) continue;
-      if (S_ISDIR(st.st_mode) == folders) names.emplace_back(entry->d_name);
-    }
-    ::closedir(dir);
-    std::vector<std::pair<std::string, std::string>> keyed;
-    keyed.reserve(names.size());
-    for (std::string& name : names) keyed.emplace_back(FoldCase(name), std::move(name));
-    std::sort(keyed.begin(), keyed.end());
-    names.clear();
-    for (auto& entry : keyed) names.push_back(std::move(entry.second));
-    return names;
   }
 
   // Copies the whole of `in` to `out` in the kernel where it can.

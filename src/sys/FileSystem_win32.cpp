@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,10 +20,14 @@ std::wstring Wide(const std::string& utf8) {
   return std::wstring(u16.begin(), u16.end());
 }
 
-std::string Narrow(const wchar_t* wide, std::size_t length) {
+std::u16string U16(const wchar_t* wide, std::size_t length) {
   std::u16string u16(length, u'\0');
   for (std::size_t i = 0; i < length; ++i) u16[i] = static_cast<char16_t>(wide[i]);
-  return Utf16ToUtf8(u16);
+  return u16;
+}
+
+std::string Narrow(const wchar_t* wide, std::size_t length) {
+  return Utf16ToUtf8(U16(wide, length));
 }
 
 std::string Narrow(const wchar_t* wide) { return Narrow(wide, wcslen(wide)); }
@@ -33,6 +38,66 @@ unsigned LastError() {
   const DWORD error = GetLastError();
   return error != 0 ? static_cast<unsigned>(error) : 31;  // ERROR_GEN_FAILURE
 }
+
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  ~Handle() { Close(); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE get() const { return handle_; }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+  // Closes now; false when closing reported a failure.
+  bool Close() {
+    if (!valid()) return true;
+    const bool closed = CloseHandle(handle_) != 0;
+    handle_ = INVALID_HANDLE_VALUE;
+    return closed;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+void SleepMs(unsigned ms) { Sleep(ms); }
+
+// Whether process `pid` may still be running. One that cannot be opened for
+// want of rights counts as running; only an id that names no process, or a
+// process that has ended, does not.
+bool ProcessAlive(std::uint32_t pid) {
+  if (pid == GetCurrentProcessId()) return true;
+  // SYNCHRONIZE, not a query right: Windows XP knows no limited query.
+  Handle process(OpenProcess(SYNCHRONIZE, FALSE, pid));
+  if (!process.valid()) return GetLastError() != ERROR_INVALID_PARAMETER;
+  return WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
+}
+
+// Removes a temporary file, which a scanner may hold for a moment. Older
+// builds gave them the source's read-only flag.
+void Discard(const std::wstring& temp) {
+  SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+  RetryWhileRefused([&] { return DeleteFileW(temp.c_str()) ? 0u : LastError(); }, SleepMs);
+}
+
+// Deletes a copy's temporary file however the copy ends, unless it was put
+// in place.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::wstring path) : path_(std::move(path)) {}
+  ~TemporaryFile() {
+    if (!path_.empty()) Discard(path_);
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  void Placed() { path_.clear(); }
+
+ private:
+  std::wstring path_;
+};
+
+// Copy sizes: large enough to keep the disk busy, small enough to keep
+// memory flat.
+constexpr DWORD kChunk = 1 << 20;
 
 class Win32FileSystem : public FileSystem {
  public:
@@ -70,42 +135,81 @@ class Win32FileSystem : public FileSystem {
       return LastError();
     }
 
+    Handle in(CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!in.valid()) return LastError();
+
     // The temporary file goes beside the target, so that the last step is a
-    // rename within one folder.
+    // rename within one folder. It is written here rather than by CopyFileW,
+    // which would give it the source's read-only, hidden and system
+    // attributes and leave no handle to flush.
     std::size_t cut = target.find_last_of(L"\\/");
     if (cut == std::wstring::npos && target.size() >= 2 && target[1] == L':') cut = 1;
     const std::wstring folder = cut == std::wstring::npos ? L"" : target.substr(0, cut + 1);
     std::wstring temp;
-    bool copied = false;
-    for (int attempt = 0; attempt < 100 && !copied; ++attempt) {
-      temp = folder + L"~quorrel-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-             std::to_wstring(counter_++) + L".tmp";
-      if (CopyFileW(source.c_str(), temp.c_str(), TRUE)) {
-        copied = true;
-      } else if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) {
-        const unsigned error = LastError();
-        Discard(temp);
-        return error;
+    HANDLE created = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
+      temp = folder + Wide(TemporaryFileName(GetCurrentProcessId(), counter_++));
+      created = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (created == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS &&
+          GetLastError() != ERROR_ALREADY_EXISTS) {
+        return LastError();
       }
     }
-    if (!copied) return kErrorAlreadyExists;
-    if (MoveFileExW(temp.c_str(), target.c_str(), keepExisting ? 0 : MOVEFILE_REPLACE_EXISTING)) {
-      return 0;
+    if (created == INVALID_HANDLE_VALUE) return kErrorAlreadyExists;
+    TemporaryFile guard(temp);
+    Handle out(created);
+
+    unsigned error = CopyData(in.get(), out.get());
+    // On disk before the rename, so that a power cut cannot leave the new
+    // name on an empty file.
+    if (error == 0 && !FlushFileBuffers(out.get())) error = LastError();
+    if (!out.Close() && error == 0) error = LastError();
+    in.Close();
+    if (error == 0) {
+      const DWORD flags = MOVEFILE_WRITE_THROUGH | (keepExisting ? 0 : MOVEFILE_REPLACE_EXISTING);
+      error = RetryWhileRefused(
+          [&] { return MoveFileExW(temp.c_str(), target.c_str(), flags) ? 0u : LastError(); },
+          SleepMs);
+      if (error == 0) {
+        guard.Placed();
+        return 0;
+      }
     }
-    unsigned error = LastError();
-    Discard(temp);
     if (keepExisting && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) {
       error = kErrorFileExists;
     }
     return error;
   }
 
+  void RemoveStaleTemporaries(const std::string& folder) override {
+    if (folder.empty()) return;
+    std::wstring prefix = Wide(folder);
+    if (!IsSeparator(prefix.back())) prefix += L'\\';
+    WIN32_FIND_DATAW data;
+    // Every name, checked below: a wildcard would match short names too.
+    HANDLE find = FindFirstFileW((prefix + L'*').c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return;
+    std::vector<std::wstring> stale;
+    do {
+      if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) {
+        continue;
+      }
+      std::uint32_t pid = 0;
+      if (!ParseTemporaryFileName(Narrow(data.cFileName), pid) || ProcessAlive(pid)) continue;
+      stale.push_back(prefix + data.cFileName);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    for (const std::wstring& path : stale) Discard(path);
+  }
+
   std::vector<std::string> ListFiles(const std::string& folder) const override {
-    return List(folder, false);
+    return VisibleSorted(ListEntries(folder), false);
   }
 
   std::vector<std::string> ListFolders(const std::string& folder) const override {
-    return List(folder, true);
+    return VisibleSorted(ListEntries(folder), true);
   }
 
   std::vector<Entry> ListEntries(const std::string& folder) const override {
@@ -119,38 +223,50 @@ class Win32FileSystem : public FileSystem {
     if (find == INVALID_HANDLE_VALUE) return entries;
     do {
       if (wcscmp(data.cFileName, L".") == 0 || wcscmp(data.cFileName, L"..") == 0) continue;
+      // A lone surrogate (NTFS allows it) would come back as another name.
+      const std::u16string name = U16(data.cFileName, wcslen(data.cFileName));
+      if (!IsValidUtf16(name)) continue;
       const DWORD attributes = data.dwFileAttributes;
-      entries.push_back({Narrow(data.cFileName), (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+      entries.push_back({Utf16ToUtf8(name), (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
                          (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0});
     } while (FindNextFileW(find, &data));
     FindClose(find);
     return entries;
   }
 
-  unsigned ReadAll(const std::string& path, std::string& bytes) const override {
+  unsigned ReadAll(const std::string& path, std::string& bytes,
+                   std::uint64_t maxBytes) const override {
     bytes.clear();
     if (path.empty()) return kErrorPathNotFound;
-    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return LastError();
+    Handle file(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return LastError();
+    // Sizes stay 64-bit until they are known to fit the string (size_t has
+    // 32 bits in the shipped program).
+    const std::uint64_t limit = std::min<std::uint64_t>(maxBytes, bytes.max_size());
     LARGE_INTEGER size{};
-    if (GetFileSizeEx(file, &size) && size.QuadPart > 0) {
+    if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
+      if (static_cast<std::uint64_t>(size.QuadPart) > limit) return kErrorFileTooLarge;
       bytes.reserve(static_cast<std::size_t>(size.QuadPart));
     }
+    // The size may change while reading: the limit holds for what is read.
     std::vector<char> buffer(1 << 16);
-    unsigned error = 0;
     for (;;) {
       DWORD read = 0;
-      if (!ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) {
-        error = LastError();
+      if (!ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) {
+        const unsigned error = LastError();
         bytes.clear();
-        break;
+        return error;
       }
       if (read == 0) break;
+      if (read > limit - bytes.size()) {
+        bytes.clear();
+        bytes.shrink_to_fit();
+        return kErrorFileTooLarge;
+      }
       bytes.append(buffer.data(), read);
     }
-    CloseHandle(file);
-    return error;
+    return 0;
   }
 
   std::string ExecutablePath() const override {
@@ -174,36 +290,22 @@ class Win32FileSystem : public FileSystem {
   }
 
  private:
-  // Removes a temporary file, which may carry the source's read-only flag.
-  static void Discard(const std::wstring& temp) {
-    SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileW(temp.c_str());
-  }
-
-  static std::vector<std::string> List(const std::string& folder, bool folders) {
-    std::vector<std::string> names;
-    if (folder.empty()) return names;
-    std::wstring pattern = Wide(folder);
-    if (!IsSeparator(pattern.back())) pattern += L'\\';
-    pattern += L'*';
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(pattern.c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-      const DWORD attributes = data.dwFileAttributes;
-      if (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) continue;
-      if (((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != folders) continue;
-      if (wcscmp(data.cFileName, L".") == 0 || wcscmp(data.cFileName, L"..") == 0) continue;
-      names.push_back(Narrow(data.cFileName));
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-    std::vector<std::pair<std::string, std::string>> keyed;
-    keyed.reserve(names.size());
-    for (std::string& name : names) keyed.emplace_back(FoldCase(name), std::move(name));
-    std::sort(keyed.begin(), keyed.end());
-    names.clear();
-    for (auto& entry : keyed) names.push_back(std::move(entry.second));
-    return names;
+  // Copies the rest of `in` to `out`.
+  static unsigned CopyData(HANDLE in, HANDLE out) {
+    std::vector<char> buffer(kChunk);
+    for (;;) {
+      DWORD read = 0;
+      if (!ReadFile(in, buffer.data(), kChunk, &read, nullptr)) return LastError();
+      if (read == 0) return 0;
+      for (DWORD written = 0; written < read;) {
+        DWORD n = 0;
+        if (!WriteFile(out, buffer.data() + written, read - written, &n, nullptr)) {
+          return LastError();
+        }
+        if (n == 0) return kErrorDiskFull;
+        written += n;
+      }
+    }
   }
 
   static unsigned counter_;

@@ -31,6 +31,16 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 // `s` without blanks (spaces and tabs) at either end.
 std::string TrimBlanks(std::string_view s);
 
+// Whether the text converts without any U+FFFD standing in for something
+// else: no malformed, overlong or surrogate UTF-8 sequences, no UTF-16
+// surrogate without its partner.
+bool IsValidUtf8(std::string_view utf8);
+// Length of the well-formed UTF-8 sequence at byte `i`, or 0 when none starts
+// there (overlong forms, surrogates, code points past U+10FFFF and cut-off
+// sequences are not well formed).
+std::size_t Utf8SequenceLength(std::string_view utf8, std::size_t i);
+bool IsValidUtf16(std::u16string_view utf16);
+
 // ASCII-only case folding, enough for the names the wizard compares.
 std::string AsciiLower(std::string_view s);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);

@@ -18,45 +18,13 @@ bool StartsWith(std::string_view bytes, std::string_view mark) {
   return bytes.compare(0, mark.size(), mark) == 0;
 }
 
-// Length of the well-formed UTF-8 sequence at `i`, or 0 when there is none.
-std::size_t SequenceAt(std::string_view s, std::size_t i) {
-  const unsigned char b = static_cast<unsigned char>(s[i]);
-  if (b < 0x80) return 1;
-  std::size_t length = 0;
-  // The second byte's range is narrower after a few leads: that is what
-  // rules out overlong forms, surrogates and code points past U+10FFFF.
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (b >= 0xC2 && b <= 0xDF) {
-    length = 2;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    length = 3;
-    if (b == 0xE0) low = 0xA0;
-    if (b == 0xED) high = 0x9F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    length = 4;
-    if (b == 0xF0) low = 0x90;
-    if (b == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (s.size() - i < length) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    const unsigned char c = static_cast<unsigned char>(s[i + k]);
-    if (c < low || c > high) return 0;
-    low = 0x80;
-    high = 0xBF;
-  }
-  return length;
-}
-
 // Valid UTF-8 kept as it is; every byte that starts no valid sequence
 // becomes U+FFFD.
 std::string RepairUtf8(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
-    const std::size_t length = SequenceAt(s, i);
+    const std::size_t length = Utf8SequenceLength(s, i);
     if (length == 0) {
       out += kReplacement;
       ++i;
@@ -84,15 +52,6 @@ std::string DecodeUtf16(std::string_view body, bool bigEndian) {
 
 }  // namespace
 
-bool IsUtf8(std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t length = SequenceAt(bytes, i);
-    if (length == 0) return false;
-    i += length;
-  }
-  return true;
-}
-
 TextEncoding DetectTextEncoding(std::string_view bytes) {
   if (StartsWith(bytes, "\xFF\xFE")) return TextEncoding::Utf16Le;
   if (StartsWith(bytes, "\xFE\xFF")) return TextEncoding::Utf16Be;
@@ -101,7 +60,7 @@ TextEncoding DetectTextEncoding(std::string_view bytes) {
   // happens to form valid multi-byte sequences.
   bool multiByte = false;
   for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t length = SequenceAt(bytes, i);
+    const std::size_t length = Utf8SequenceLength(bytes, i);
     if (length == 0) return TextEncoding::Ansi;
     multiByte = multiByte || length > 1;
     i += length;

@@ -23,10 +23,6 @@ TextEncoding DetectTextEncoding(std::string_view bytes);
 // they mean is the reader's business.
 std::string DecodeTextFile(std::string_view bytes);
 
-// Strictly valid UTF-8: no overlong forms, no surrogates, nothing past
-// U+10FFFF, no cut-off sequence.
-bool IsUtf8(std::string_view bytes);
-
 // The ANSI code page that 8-bit text is decoded with: GetACP() on Windows,
 // 1252 elsewhere, unless SetAnsiCodePage chose another.
 unsigned AnsiCodePage();

@@ -242,7 +242,15 @@ void TForm1::ListModelVariants() {
 void TForm1::ReadReadme() {
   if (st.LanguageName.empty()) st.LanguageName = "deutsch";
   bool found = false;
-  const auto lines = package::ReadReadme(fs, st.PackageDir, st.LanguageName, found);
+  std::vector<std::string> lines;
+  try {
+    lines = package::ReadReadme(fs, st.PackageDir, st.LanguageName, found);
+  } catch (const sys::Error&) {
+    // Shown empty, as an unreadable read-me is, and the error box says why.
+    Memo1.SetVisible(true);
+    Memo1.Clear();
+    throw;
+  }
   if (!found) return;
   Memo1.SetVisible(true);
   Memo1.Clear();

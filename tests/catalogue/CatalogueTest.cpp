@@ -379,7 +379,8 @@ class FakeFileSystem : public sys::FileSystem {
   unsigned CopyOver(const std::string&, const std::string&, bool) override { return 5; }
   std::vector<std::string> ListFiles(const std::string&) const override { return {}; }
   std::vector<std::string> ListFolders(const std::string&) const override { return {}; }
-  unsigned ReadAll(const std::string&, std::string&) const override { return 2; }
+  void RemoveStaleTemporaries(const std::string&) override {}
+  unsigned ReadAll(const std::string&, std::string&, std::uint64_t) const override { return 2; }
   std::string ExecutablePath() const override { return "C:\\pkg\\setup.exe"; }
   std::vector<std::string> Drives() const override { return {"C:\\"}; }
 };

@@ -98,10 +98,16 @@ class FakeFileSystem : public sys::FileSystem {
   std::vector<std::string> ListFolders(const std::string& folder) const override {
     return List(folder, true);
   }
-  unsigned ReadAll(const std::string& path, std::string& bytes) const override {
+  // Memory holds no temporary files.
+  void RemoveStaleTemporaries(const std::string& folder) override { tidied_.push_back(folder); }
+  // The folders RemoveStaleTemporaries was asked to tidy, in order.
+  const std::vector<std::string>& tidied() const { return tidied_; }
+  unsigned ReadAll(const std::string& path, std::string& bytes,
+                   std::uint64_t maxBytes) const override {
     const Entry* e = Find(path);
     if (e == nullptr) return sys::kErrorFileNotFound;
     if (e->folder) return sys::kErrorAccessDenied;
+    if (e->content.size() > maxBytes) return sys::kErrorFileTooLarge;
     bytes = e->content;
     return 0;
   }
@@ -155,6 +161,7 @@ class FakeFileSystem : public sys::FileSystem {
   std::map<std::string, unsigned> writeFailures_;
   std::size_t capacity_ = static_cast<std::size_t>(-1);
   std::vector<std::string> log_;
+  std::vector<std::string> tidied_;
 };
 
 }  // namespace install_test

@@ -622,4 +622,20 @@ TEST(InstallFolderError, StoppedRunKeepsEarlierFailures) {
   }
 }
 
+// Every folder the run writes to is tidied of temporaries a killed run left,
+// once, and no other folder is.
+TEST(InstallFolders, FoldersWrittenToAreTidiedOnce) {
+  FakeFileSystem fs;
+  AddPackage(fs);
+  fs.AddFile(P + "maps\\body\\door.bmp", "pkg door");
+  fs.AddFolder(G);
+  AddFullGame(fs);
+  InstallRequest r = FullRequest();
+  r.textureNames = {"body.bmp", "body\\door.bmp"};
+  EXPECT_TRUE(InstallFiles(r, fs).empty());
+  const Log expected = {G + "install_backup", G + "models", G + "maps",
+                        G + "maps\\body",     G + "sounds", G + "tables"};
+  EXPECT_EQ(fs.tidied(), expected);
+}
+
 }  // namespace

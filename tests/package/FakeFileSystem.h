@@ -57,10 +57,14 @@ class FakeFileSystem : public sys::FileSystem {
     return names;
   }
 
-  unsigned ReadAll(const std::string& path, std::string& bytes) const override {
+  void RemoveStaleTemporaries(const std::string&) override {}
+
+  unsigned ReadAll(const std::string& path, std::string& bytes,
+                   std::uint64_t maxBytes) const override {
     const auto file = files_.find(Key(path));
     if (file == files_.end()) return 2;
     if (file->second.readError != 0) return file->second.readError;
+    if (file->second.bytes.size() > maxBytes) return 223;
     bytes = file->second.bytes;
     return 0;
   }

@@ -184,6 +184,41 @@ TEST(ReadSetupFile, UnreadableFileThrowsWithItsPath) {
   }
 }
 
+// Package texts are read only up to a limit; a larger one is refused with
+// the reason, the read-me quietly below it and loudly above.
+TEST(PackageText, FilesOverTheLimitAreRefusedWithTheReason) {
+  const std::string setup = "Roadster, Maker, mail\r\nroadster.4ds\r\n";
+  const std::string readme = "[deutsch]\r\n1=Hallo\r\n";
+  const std::size_t limit = static_cast<std::size_t>(package::kMaxTextFileBytes);
+  for (const std::size_t size : {limit, limit + 1}) {
+    SCOPED_TRACE(size);
+    const bool tooLarge = size > limit;
+    FakeFileSystem fs;
+    fs.AddFile(kPackage + "setup.ini", setup + std::string(size - setup.size(), ' '));
+    fs.AddFile(kPackage + "readme.txt", readme + std::string(size - readme.size(), ' '));
+    bool found = false;
+    try {
+      EXPECT_EQ(package::ReadSetupFile(fs, kPackage).lines.size(), 3u);
+      EXPECT_FALSE(tooLarge);
+    } catch (const sys::Error& e) {
+      EXPECT_TRUE(tooLarge);
+      EXPECT_STREQ(
+          e.what(),
+          "Datei C:\\Mods\\Roadster\\setup.ini kann nicht geöffnet werden: größer als 4 MB");
+    }
+    try {
+      EXPECT_EQ(package::ReadReadme(fs, kPackage, "deutsch", found),
+                std::vector<std::string>{"Hallo"});
+      EXPECT_FALSE(tooLarge);
+    } catch (const sys::Error& e) {
+      EXPECT_TRUE(tooLarge);
+      EXPECT_STREQ(
+          e.what(),
+          "Datei C:\\Mods\\Roadster\\readme.txt kann nicht geöffnet werden: größer als 4 MB");
+    }
+  }
+}
+
 TEST(ReadSetupFile, ReadsLinesAndFindsTheFileWhateverItsCase) {
   FakeFileSystem fs;
   fs.AddFile(kPackage + "SETUP.INI", "Roadster, Maker, mail\nroadster.4ds\n\ntex.tga\n");

@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "sys/Errors.h"
 #include "sys/FileSystem.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -86,15 +89,33 @@ class TempFolder {
                     fs::perm_options::remove);
   }
 
- private:
-  static unsigned long Pid() {
+  // A file of `size` bytes that takes no room (sparse where the file system
+  // allows it), as a file too large to read.
+  void WriteHuge(const std::string& relative, std::uint64_t size) const {
 #ifdef _WIN32
-    return GetCurrentProcessId();
+    HANDLE file = CreateFileW(Native(relative).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << relative;
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(size);
+    const bool sized = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    CloseHandle(file);
+    ASSERT_TRUE(sized) << relative;
 #else
-    return static_cast<unsigned long>(::getpid());
+    Write(relative, "");
+    ASSERT_EQ(::truncate(Native(relative).c_str(), static_cast<off_t>(size)), 0) << relative;
 #endif
   }
 
+  static std::uint32_t Pid() {
+#ifdef _WIN32
+    return GetCurrentProcessId();
+#else
+    return static_cast<std::uint32_t>(::getpid());
+#endif
+  }
+
+ private:
   fs::path native_;
   std::string root_;
 };
@@ -238,6 +259,71 @@ TEST_F(FileSystemTest, CopiesLargeFilesWhole) {
   EXPECT_TRUE(Contents("out\\old.txt") == big);
 }
 
+// The fault players met: a package extracted from a CD image is read-only, so
+// was the installed file, and the next install over it was refused.
+TEST_F(FileSystemTest, CopiesComeOutAsPlainWritableFiles) {
+  struct Case {
+    const char* source;
+    bool readOnly;
+    bool hidden;
+    bool system;
+  };
+  const Case cases[] = {
+      {"data\\ro.txt", true, false, false},
+#ifdef _WIN32
+      {"data\\hidden.txt", false, true, false},
+      {"data\\system.txt", false, false, true},
+      {"data\\all.txt", true, true, true},
+#endif
+  };
+  for (const Case& c : cases) {
+    temp_.Write(c.source, c.source);
+#ifdef _WIN32
+    const DWORD marks = (c.readOnly ? FILE_ATTRIBUTE_READONLY : 0) |
+                        (c.hidden ? FILE_ATTRIBUTE_HIDDEN : 0) |
+                        (c.system ? FILE_ATTRIBUTE_SYSTEM : 0);
+    ASSERT_TRUE(SetFileAttributesW(temp_.Native(c.source).c_str(), marks)) << c.source;
+#else
+    if (c.readOnly) temp_.MakeReadOnly(c.source);
+#endif
+    for (const char* target : {"out\\new.txt", "out\\old.txt"}) {
+      EXPECT_EQ(System().CopyOver(temp_.Path(c.source), temp_.Path(target)), 0u) << c.source;
+      // The next install over the same file.
+      EXPECT_EQ(System().CopyOver(temp_.Path(c.source), temp_.Path(target)), 0u) << c.source;
+      EXPECT_EQ(Contents(target), c.source);
+#ifdef _WIN32
+      const DWORD attributes = GetFileAttributesW(temp_.Native(target).c_str());
+      const DWORD unwanted =
+          FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+      EXPECT_EQ(attributes & unwanted, 0u) << c.source << " -> " << target;
+#else
+      EXPECT_NE(fs::status(temp_.Native(target)).permissions() & fs::perms::owner_write,
+                fs::perms::none)
+          << c.source << " -> " << target;
+#endif
+    }
+    EXPECT_EQ(System().ListFiles(temp_.Path("out")),
+              (std::vector<std::string>{"new.txt", "old.txt", "ro.txt"}))
+        << c.source;
+  }
+}
+
+#ifdef _WIN32
+// A target that another program holds open, as a virus scanner does for a
+// moment, is tried again for a while; then the copy fails and leaves
+// everything as it was.
+TEST_F(FileSystemTest, GivesUpOnATargetHeldOpen) {
+  HANDLE held = CreateFileW(temp_.Native("out\\old.txt").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const unsigned code = System().CopyOver(temp_.Path("data\\a.txt"), temp_.Path("out\\old.txt"));
+  CloseHandle(held);
+  EXPECT_TRUE(code == sys::kErrorAccessDenied || code == sys::kErrorSharingViolation) << code;
+  EXPECT_EQ(Contents("out\\old.txt"), "old");
+  EXPECT_EQ(System().ListFiles(temp_.Path("out")), (std::vector<std::string>{"old.txt", "ro.txt"}));
+}
+#endif
+
 TEST_F(FileSystemTest, ReadsWholeFiles) {
   struct Case {
     const char* path;
@@ -259,6 +345,120 @@ TEST_F(FileSystemTest, ReadsWholeFiles) {
     EXPECT_EQ(System().ReadAll(temp_.Path(c.path), bytes), c.code) << c.path;
     EXPECT_TRUE(bytes == c.bytes) << c.path;
   }
+}
+
+TEST_F(FileSystemTest, ReadsNoMoreThanTheLimit) {
+  struct Case {
+    const char* path;
+    std::uint64_t limit;
+    unsigned code;
+    const char* bytes;
+  };
+  // Beyond 4 GiB, so that a size cut to 32 bits would look small.
+  temp_.WriteHuge("data\\huge.bin", (std::uint64_t{1} << 32) + 10);
+  temp_.WriteHuge("data\\large.bin", sys::kReadAllLimit + 1);
+  const Case cases[] = {
+      {"data\\a.txt", 5, 0, "alpha"},
+      {"data\\a.txt", 4, sys::kErrorFileTooLarge, ""},
+      {"data\\a.txt", 0, sys::kErrorFileTooLarge, ""},
+      {"data\\empty.txt", 0, 0, ""},
+      {"data\\huge.bin", 100, sys::kErrorFileTooLarge, ""},
+      {"data\\missing.txt", 0, sys::kErrorFileNotFound, ""},
+      {"data\\sub", 0, sys::kErrorAccessDenied, ""},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = "stale";
+    EXPECT_EQ(System().ReadAll(temp_.Path(c.path), bytes, c.limit), c.code)
+        << c.path << " limit " << c.limit;
+    EXPECT_EQ(bytes, c.bytes) << c.path << " limit " << c.limit;
+  }
+  std::string bytes;
+  EXPECT_EQ(System().ReadAll(temp_.Path("data\\large.bin"), bytes), sys::kErrorFileTooLarge);
+#ifndef _WIN32
+  // No size to go by, and no end: the limit still ends the reading.
+  EXPECT_EQ(System().ReadAll("C:\\dev\\zero", bytes, 1 << 20), sys::kErrorFileTooLarge);
+  EXPECT_TRUE(bytes.empty());
+#endif
+}
+
+#ifdef _WIN32
+// Id of a process that has run and ended.
+std::uint32_t EndedProcess() {
+  wchar_t exe[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return 0;
+  std::wstring command = L"\"" + std::wstring(exe) + L"\" --gtest_filter=-*";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(exe, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                      nullptr, &startup, &process)) {
+    return 0;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return process.dwProcessId;
+}
+#else
+std::uint32_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  if (child < 0 || ::waitpid(child, nullptr, 0) != child) return 0;
+  return static_cast<std::uint32_t>(child);
+}
+#endif
+
+TEST_F(FileSystemTest, RemovesOnlyTemporariesOfEndedRuns) {
+  const std::uint32_t ended = EndedProcess();
+  ASSERT_NE(ended, 0u);
+  const std::string dead = std::to_string(ended);
+  // No process has this id: Windows' ids stay far below it, POSIX ones
+  // below 2^31.
+  const std::uint32_t never = 0xFFFFFFFCu;
+  const std::string folder = sys::TemporaryFileName(ended, 2);
+  ASSERT_EQ(System().MakeFolder(temp_.Path("game")), 0u);
+  ASSERT_EQ(System().MakeFolder(temp_.Path("game\\sub")), 0u);
+  ASSERT_EQ(System().MakeFolder(temp_.Path("game\\" + folder)), 0u);
+  const std::vector<std::string> stale = {
+      sys::TemporaryFileName(ended, 0),
+      sys::TemporaryFileName(ended, 17),
+      sys::TemporaryFileName(ended, 5),  // made read-only below
+      sys::TemporaryFileName(never, 3),
+  };
+  std::vector<std::string> files = {
+      sys::TemporaryFileName(TempFolder::Pid(), 1),  // this run's own
+      "~quorrel-" + dead + "-1.tmp.bak",
+      "~QUORREL-" + dead + "-1.TMP",
+      "~quorrel-" + dead + ".tmp",
+      "~quorrel-0" + dead + "-1.tmp",
+      "~quorrel-0-1.tmp",
+      "x~quorrel-" + dead + "-1.tmp",
+      "a.txt",
+  };
+#ifndef _WIN32
+  files.push_back(sys::TemporaryFileName(static_cast<std::uint32_t>(::getppid()), 4));
+#endif
+  for (const std::string& name : stale) temp_.Write("game\\" + name, "x");
+  temp_.MakeReadOnly("game\\" + stale[2]);
+  for (const std::string& name : files) temp_.Write("game\\" + name, "x");
+  temp_.Write("game\\sub\\" + stale[0], "x");  // only the folder itself is cleaned
+
+  System().RemoveStaleTemporaries(temp_.Path("game"));
+  System().RemoveStaleTemporaries(temp_.Path("game\\"));
+  System().RemoveStaleTemporaries(temp_.Path("missing"));
+
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(temp_.Native("game"))) {
+    left.push_back(entry.path().filename().u8string());
+  }
+  std::vector<std::string> kept = files;
+  kept.push_back(folder);
+  kept.push_back("sub");
+  std::sort(left.begin(), left.end());
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(left, kept);
+  EXPECT_TRUE(System().IsFile(temp_.Path("game\\sub\\" + stale[0])));
 }
 
 // A folder as a package's colour folder may look: visible files in any case,
@@ -294,6 +494,31 @@ TEST_F(ListingTest, ListsVisibleFoldersInListBoxOrder) {
   EXPECT_EQ(System().ListFolders(temp_.Path("list\\Sub")), std::vector<std::string>{});
 }
 
+// Such names would be listed as other names, which then are never found.
+TEST_F(ListingTest, LeavesOutNamesThatAreNotValidText) {
+#ifdef _WIN32
+  const std::wstring list = temp_.Native("list").wstring();
+  HANDLE file = CreateFileW((list + L"\\bad\xD800.tga").c_str(), GENERIC_WRITE, 0, nullptr,
+                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    GTEST_SKIP() << "no lone surrogates in names here (error " << GetLastError() << ")";
+  }
+  CloseHandle(file);
+  ASSERT_TRUE(CreateDirectoryW((list + L"\\bad\xDC00").c_str(), nullptr));
+#else
+  const std::string list = temp_.Native("list").string();
+  for (const char* name : {"/bad\xFF.tga", "/bad\xED\xA0\x80.tga", "/bad\xC0\xAF.tga"}) {
+    const int fd = ::open((list + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    ASSERT_GE(fd, 0) << name;
+    ::close(fd);
+  }
+  ASSERT_EQ(::mkdir((list + "/bad\xC3").c_str(), 0777), 0);
+#endif
+  EXPECT_EQ(System().ListFiles(temp_.Path("list")),
+            (std::vector<std::string>{"_first.tga", "A.tga", "b.tga", "c.TGA.bak", "zebra"}));
+  EXPECT_EQ(System().ListFolders(temp_.Path("list")), (std::vector<std::string>{"alpha", "Sub"}));
+}
+
 TEST_F(ListingTest, MissingFolderOrFileListsNothing) {
   for (const char* folder : {"missing", "list\\b.tga", "nowhere\\list"}) {
     EXPECT_TRUE(System().ListFiles(temp_.Path(folder)).empty()) << folder;
@@ -321,6 +546,86 @@ TEST(ListBoxLess, IgnoresCaseThenFallsBackToRawText) {
   };
   for (const Case& c : cases) EXPECT_EQ(sys::ListBoxLess(c.a, c.b), c.less) << c.a << " < " << c.b;
   EXPECT_EQ(sys::FoldCase("\xC3\x84PFEL \xC5\xA0KODA.TGA"), "\xC3\xA4pfel \xC5\xA1koda.tga");
+}
+
+TEST(TemporaryFileName, MatchesOnlyTheExactPattern) {
+  struct Case {
+    const char* name;
+    bool matches;
+    std::uint32_t pid;
+  };
+  const Case cases[] = {
+      {"~quorrel-12-3.tmp", true, 12},
+      {"~quorrel-1-0.tmp", true, 1},
+      {"~quorrel-4294967295-4294967295.tmp", true, 4294967295u},
+      {"~quorrel-0-3.tmp", false, 0},  // no process has id 0
+      {"~quorrel-012-3.tmp", false, 0},
+      {"~quorrel-12-03.tmp", false, 0},
+      {"~quorrel-4294967296-3.tmp", false, 0},
+      {"~quorrel-12-4294967296.tmp", false, 0},
+      {"~quorrel-+12-3.tmp", false, 0},
+      {"~quorrel--3.tmp", false, 0},
+      {"~quorrel-12-.tmp", false, 0},
+      {"~quorrel-12.tmp", false, 0},
+      {"~quorrel-x-3.tmp", false, 0},
+      {"~quorrel-12-3.tmp.bak", false, 0},
+      {"~quorrel-12-3.tmp ", false, 0},
+      {"~quorrel-12-3.TMP", false, 0},
+      {"~QUORREL-12-3.tmp", false, 0},
+      {"a~quorrel-12-3.tmp", false, 0},
+      {"~quorrel-12-3", false, 0},
+      {"", false, 0},
+  };
+  for (const Case& c : cases) {
+    std::uint32_t pid = 0;
+    EXPECT_EQ(sys::ParseTemporaryFileName(c.name, pid), c.matches) << c.name;
+    EXPECT_EQ(pid, c.pid) << c.name;
+  }
+  for (const std::uint32_t pid : {1u, 4242u, 4294967295u}) {
+    std::uint32_t parsed = 0;
+    EXPECT_TRUE(sys::ParseTemporaryFileName(sys::TemporaryFileName(pid, 7), parsed));
+    EXPECT_EQ(parsed, pid);
+  }
+}
+
+TEST(RetryWhileRefused, TriesAgainOnlyWhileRefusedAndWithinTheBudget) {
+  struct Case {
+    const char* what;
+    std::vector<unsigned> results;  // the last one repeats
+    unsigned budget;
+    unsigned result;
+    std::size_t attempts;  // 0: as many as the budget allows
+  };
+  const Case cases[] = {
+      {"at once", {0}, 2000, 0, 1},
+      {"after sharing violations", {32, 32, 32, 0}, 2000, 0, 4},
+      {"after access denied", {5, 5, 0}, 2000, 0, 3},
+      {"another error ends it", {2}, 2000, 2, 1},
+      {"exists is no refusal", {183}, 2000, 183, 1},
+      {"another error after a refusal", {32, 112}, 2000, 112, 2},
+      {"refused for good", {5}, 2000, 5, 0},
+      {"no budget", {32}, 0, 32, 1},
+  };
+  for (const Case& c : cases) {
+    std::size_t attempts = 0;
+    std::vector<unsigned> sleeps;
+    const unsigned result = sys::RetryWhileRefused(
+        [&] { return c.results[std::min(attempts++, c.results.size() - 1)]; },
+        [&](unsigned ms) { sleeps.push_back(ms); }, c.budget);
+    EXPECT_EQ(result, c.result) << c.what;
+    EXPECT_EQ(sleeps.size() + 1, attempts) << c.what;  // a sleep between two tries
+    unsigned slept = 0;
+    for (unsigned ms : sleeps) {
+      EXPECT_GT(ms, 0u) << c.what;
+      EXPECT_LE(ms, 200u) << c.what;  // tries spread over the whole time
+      slept += ms;
+    }
+    if (c.attempts != 0) {
+      EXPECT_EQ(attempts, c.attempts) << c.what;
+    } else {
+      EXPECT_EQ(slept, c.budget) << c.what;
+    }
+  }
 }
 
 TEST(SystemFileSystem, KnowsItsProgramAndDrives) {

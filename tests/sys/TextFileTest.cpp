@@ -78,7 +78,7 @@ TEST(DecodeTextFile, MarkOrContentDecides) {
     EXPECT_EQ(sys::DetectTextEncoding(c.bytes), c.encoding);
     const std::string text = sys::DecodeTextFile(c.bytes);
     EXPECT_EQ(text, c.text);
-    EXPECT_TRUE(sys::IsUtf8(text));
+    EXPECT_TRUE(sys::IsValidUtf8(text));
   }
 }
 
@@ -131,7 +131,7 @@ TEST(IsUtf8, OnlyWellFormedSequences) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.bytes));
-    EXPECT_EQ(sys::IsUtf8(c.bytes), c.valid);
+    EXPECT_EQ(sys::IsValidUtf8(c.bytes), c.valid);
   }
 }
 
@@ -160,7 +160,7 @@ TEST(CodePageTables, EveryByteIsOneCharacter) {
       const std::string byte(1, static_cast<char>(b));
       const std::string text = table.decode(byte);
       EXPECT_EQ(sys::CharCount(text), 1u);
-      EXPECT_TRUE(sys::IsUtf8(text));
+      EXPECT_TRUE(sys::IsValidUtf8(text));
       if (b < 0x80) {
         EXPECT_EQ(text, byte);
       }

@@ -1,6 +1,7 @@
 // Ordinary ways a player walks through the wizard, each ending in the right
 // files or an honest message.
 #include "WizardFixture.h"
+#include "package/Package.h"
 
 using widgets::Answer;
 using widgets::BoxKind;
@@ -260,6 +261,29 @@ TEST_F(PlayerPaths, StoppedInstallShowsEarlierFailuresToo) {
   EXPECT_EQ(backend.shown[0].text, "The following files could not be installed:\n" + GamePath() +
                                        "maps\\wheel.tga (source file missing)\n\nI/O-Fehler 183.");
   EXPECT_EQ(Page(), "Advanced");
+}
+
+// A setup.ini far too large to be one is as unusable as a missing one, and
+// the player is told why; an oversized read-me leaves the memo empty.
+TEST_F(PlayerPaths, OversizedPackageTextsAreReported) {
+  FullPackage();
+  const std::string filler(static_cast<std::size_t>(package::kMaxTextFileBytes), 'x');
+  WriteFile(pkg / "readme.txt", "[deutsch]\r\n1=Hallo\r\n" + filler);
+  Start();
+  F1().Button2.UserClick();
+  ASSERT_EQ(backend.shown.size(), 1u);
+  EXPECT_EQ(backend.shown[0].text,
+            "Datei " + Win(pkg) + "\\readme.txt kann nicht geöffnet werden: größer als 4 MB.");
+  EXPECT_TRUE(F1().Memo1.visible());
+  EXPECT_TRUE(F1().Memo1.lines().empty());
+
+  backend.shown.clear();
+  WriteFile(pkg / "setup.ini", "Roadster, Maker, m@x.invalid\r\nroad.4ds\r\n" + filler);
+  Start();
+  ASSERT_EQ(backend.shown.size(), 1u);
+  EXPECT_EQ(backend.shown[0].text,
+            "Datei " + Win(pkg) + "\\setup.ini kann nicht geöffnet werden: größer als 4 MB.");
+  EXPECT_EQ(Page(), "Fehler");
 }
 
 // The e-mail link opens only a plain address.

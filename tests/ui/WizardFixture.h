@@ -43,9 +43,13 @@ class TestFileSystem : public sys::FileSystem {
   std::vector<std::string> ListFolders(const std::string& p) const override {
     return real().ListFolders(Map(p));
   }
-  unsigned ReadAll(const std::string& p, std::string& bytes) const override {
+  void RemoveStaleTemporaries(const std::string& p) override {
+    real().RemoveStaleTemporaries(Map(p));
+  }
+  unsigned ReadAll(const std::string& p, std::string& bytes,
+                   std::uint64_t maxBytes) const override {
     if (unreadable.count(p)) return 5;
-    return real().ReadAll(Map(p), bytes);
+    return real().ReadAll(Map(p), bytes, maxBytes);
   }
   std::string ExecutablePath() const override { return exe_; }
   std::vector<std::string> Drives() const override { return {"C:\\"}; }

@@ -41,7 +41,8 @@ class FakeFileSystem : public sys::FileSystem {
         names.push_back(f.substr(folder.size()));
     return names;
   }
-  unsigned ReadAll(const std::string& path, std::string& bytes) const override {
+  void RemoveStaleTemporaries(const std::string&) override {}
+  unsigned ReadAll(const std::string& path, std::string& bytes, std::uint64_t) const override {
     auto it = files.find(path);
     if (it == files.end()) return sys::kErrorFileNotFound;
     bytes = it->second;
