@@ -80,57 +80,66 @@ std::string BitmapFile(int width, int height, COLORREF color) {
   return b;
 }
 
-// Laid out as the wizard's window is: a strip on the left, a notebook whose
-// tab band lies above the client area, pages at 4, 24 inside it.
-const Design kDesign[] = {
-    {"TestForm", Kind::Form, "", 120, 80, 400, 260, "Prüfung", 0, -1, "", ""},
-    {"Strip", Kind::Image, "", 0, 0, 40, 200, "", 0, -1, "", ""},
-    {"Book", Kind::Notebook, "", 100, -24, 309, 300, "", kNoTabStop, 0, "", ""},
-    {"First", Kind::Page, "Book", 0, 0, 0, 0, "Erste", 0, -1, "", ""},
-    {"Second", Kind::Page, "Book", 0, 0, 0, 0, "Zweite", 0, -1, "", ""},
-    {"Title", Kind::Label, "Erste", 8, 8, 100, 24, "Titel", kHeading, -1, "", ""},
-    {"Link", Kind::Label, "Erste", 8, 36, 20, 13, "someone@example.org", kLink, -1, "LinkClick",
-     ""},
-    {"Go", Kind::Button, "Erste", 8, 228, 75, 25, "Los", 0, 2, "GoClick", ""},
-    {"Yes", Kind::RadioButton, "Erste", 8, 56, 60, 17, "ja", kChecked, 3, "RadioClick", ""},
-    {"No", Kind::RadioButton, "Erste", 80, 56, 60, 17, "nein", 0, 4, "RadioClick", ""},
-    {"Path", Kind::Edit, "Erste", 8, 80, 200, 21, "C:\\", 0, 0, "", "PathChange"},
-    {"Car", Kind::ComboBox, "Erste", 8, 108, 200, 21, "Auswahl", 0, 1, "", "CarChange"},
-    {"Readme", Kind::Memo, "Erste", 8, 140, 200, 60, "", kReadOnly | kVScroll, 5, "", ""},
-    {"Tick", Kind::CheckBox, "Erste", 8, 204, 120, 17, "merken", 0, 6, "TickClick", ""},
-    {"Later", Kind::Button, "Zweite", 8, 8, 75, 25, "Später", 0, 0, "", ""},
-};
-
 class TestForm : public Form {
  public:
-  TestForm(Application& app, const sys::FileSystem& fs) : Form("TestForm", app) {
-    Build(kDesign, std::size(kDesign), fs);
-    Get<ComboBox>("Car").dropDownCount = 20;
-    OnPaint = [](Canvas& canvas) {
-      canvas.SetPenColor(RGB(255, 0, 0));
-      for (int x : {20, 50}) {
-        canvas.MoveTo(x, 0);
-        canvas.LineTo(x, 300);
-      }
-      canvas.SetPenColor(RGB(0, 0, 255));
-      canvas.MoveTo(60, 0);
-      canvas.LineTo(60, 300);
-    };
+  TestForm(Application& app, const sys::FileSystem& fs);
+  void LinkClick(Control&) { ++calls["LinkClick"]; }
+  void GoClick(Control&) {
+    ++calls["GoClick"];
+    if (failOnGo) throw sys::Error("Kaputt");
   }
-  std::function<void(Control&)> Handler(const std::string& name) override {
-    return [this, name](Control&) {
-      ++calls[name];
-      if (name == "GoClick" && failOnGo) throw sys::Error("Kaputt");
-    };
-  }
+  void RadioClick(Control&) { ++calls["RadioClick"]; }
+  void PathChange(Control&) { ++calls["PathChange"]; }
+  void CarChange(Control&) { ++calls["CarChange"]; }
+  void TickClick(Control&) { ++calls["TickClick"]; }
+
   std::map<std::string, int> calls;
   bool failOnGo = false;
 };
 
+// Laid out as the wizard's window is: a strip on the left, a notebook whose
+// tab band lies above the client area, pages at 4, 24 inside it.
+const Design kDesign[] = {
+    {"TestForm", Kind::Form, "", 120, 80, 400, 260, "Prüfung", 0, -1, nullptr, nullptr},
+    {"Strip", Kind::Image, "", 0, 0, 40, 200, "", 0, -1, nullptr, nullptr},
+    {"Book", Kind::Notebook, "", 100, -24, 309, 300, "", kNoTabStop, 0, nullptr, nullptr},
+    {"First", Kind::Page, "Book", 0, 0, 0, 0, "Erste", 0, -1, nullptr, nullptr},
+    {"Second", Kind::Page, "Book", 0, 0, 0, 0, "Zweite", 0, -1, nullptr, nullptr},
+    {"Title", Kind::Label, "Erste", 8, 8, 100, 24, "Titel", kHeading, -1, nullptr, nullptr},
+    {"Link", Kind::Label, "Erste", 8, 36, 20, 13, "someone@example.org", kLink, -1,
+     On<&TestForm::LinkClick>, nullptr},
+    {"Go", Kind::Button, "Erste", 8, 228, 75, 25, "Los", 0, 2, On<&TestForm::GoClick>, nullptr},
+    {"Yes", Kind::RadioButton, "Erste", 8, 56, 60, 17, "ja", kChecked, 3, On<&TestForm::RadioClick>,
+     nullptr},
+    {"No", Kind::RadioButton, "Erste", 80, 56, 60, 17, "nein", 0, 4, On<&TestForm::RadioClick>,
+     nullptr},
+    {"Path", Kind::Edit, "Erste", 8, 80, 200, 21, "C:\\", 0, 0, nullptr, On<&TestForm::PathChange>},
+    {"Car", Kind::ComboBox, "Erste", 8, 108, 200, 21, "Auswahl", 0, 1, nullptr,
+     On<&TestForm::CarChange>},
+    {"Readme", Kind::Memo, "Erste", 8, 140, 200, 60, "", kReadOnly | kVScroll, 5, nullptr, nullptr},
+    {"Tick", Kind::CheckBox, "Erste", 8, 204, 120, 17, "merken", 0, 6, On<&TestForm::TickClick>,
+     nullptr},
+    {"Later", Kind::Button, "Zweite", 8, 8, 75, 25, "Später", 0, 0, nullptr, nullptr},
+};
+
+TestForm::TestForm(Application& app, const sys::FileSystem& fs) : Form("TestForm", app) {
+  Build(kDesign, std::size(kDesign), fs);
+  Get<ComboBox>("Car").dropDownCount = 20;
+  OnPaint = [](Canvas& canvas) {
+    canvas.SetPenColor(RGB(255, 0, 0));
+    for (int x : {20, 50}) {
+      canvas.MoveTo(x, 0);
+      canvas.LineTo(x, 300);
+    }
+    canvas.SetPenColor(RGB(0, 0, 255));
+    canvas.MoveTo(60, 0);
+    canvas.LineTo(60, 300);
+  };
+}
 const Design kFolderDesign[] = {
-    {"FolderForm", Kind::Form, "", 400, 132, 218, 258, "Search Folder", 0, -1, "", ""},
-    {"Folders", Kind::DirectoryListBox, "", 0, 24, 217, 185, "", 0, 1, "", ""},
-    {"Drives", Kind::DriveComboBox, "", 0, 208, 217, 19, "", 0, 2, "", ""},
+    {"FolderForm", Kind::Form, "", 400, 132, 218, 258, "Search Folder", 0, -1, nullptr, nullptr},
+    {"Folders", Kind::DirectoryListBox, "", 0, 24, 217, 185, "", 0, 1, nullptr, nullptr},
+    {"Drives", Kind::DriveComboBox, "", 0, 208, 217, 19, "", 0, 2, nullptr, nullptr},
 };
 
 class FolderForm : public Form {
