@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "InstallRequests.h"
 #include "install/Install.h"
 #include "sys/FileSystem.h"
 
@@ -94,27 +95,13 @@ std::uint64_t BuildPackage(const fs::path& package, std::size_t textureBytes) {
   return total;
 }
 
+// The tests' full request, with the benchmark's hundred textures and the
+// first colour over the first of them.
 install::InstallRequest Request(const fs::path& game, const fs::path& package) {
-  install::InstallRequest r;
-  r.gamePath = WinPath(game);
-  r.packageDir = WinPath(package);
-  r.modelSource = r.packageDir + "models\\car.4ds";
-  r.extraModelSource = r.packageDir + "models\\car_extra.4ds";
-  r.car.TargetModel1 = "car1.4ds";
-  r.car.TargetModel2 = "car1_lod.4ds";
-  r.car.TargetModel3 = "car1_wreck.4ds";
-  r.car.TargetSoundOn = "car_on.wav";
-  r.car.TargetSoundOff = "car_off.wav";
-  r.car.TargetSound0 = "car_0.wav";
-  r.car.TargetSound1 = "car_1.wav";
-  r.car.TargetHorn = "car_horn.wav";
+  install::InstallRequest r = test_support::FullRequest(WinPath(game), WinPath(package));
+  r.textureNames.clear();
   for (int i = 0; i < kTextures; ++i) r.textureNames.push_back(TextureName(i));
-  r.backupModels = true;
-  r.colourOffered = true;
   r.colourIndex = 1;
-  r.colourName = "red.bmp";
-  r.installSounds = r.backupSounds = true;
-  r.installVehicles = r.backupVehicles = true;
   return r;
 }
 

@@ -5,6 +5,7 @@
 
 #include "FakeFileSystem.h"
 #include "FuzzCheck.h"
+#include "PackageFixtures.h"
 #include "package/Package.h"
 #include "sys/Text.h"
 #include "sys/TextFile.h"
@@ -61,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sys::SetAnsiCodePage(size / 4 % 2 == 0 ? 1252 : 1250);
   const std::string text = CheckDecoder(bytes);
 
-  package_test::FakeFileSystem fs;
+  test_support::FakeFileSystem fs;
   fs.AddFile(kPackage + "readme.txt", bytes);
   bool found = false;
   const std::vector<std::string> lines =

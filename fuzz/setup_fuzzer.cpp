@@ -6,6 +6,7 @@
 
 #include "FakeFileSystem.h"
 #include "FuzzCheck.h"
+#include "PackageFixtures.h"
 #include "package/Package.h"
 #include "sys/TextFile.h"
 
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!lines.empty()) CheckInfoLine(lines[0]);
   CheckInfoLine(bytes);  // not UTF-8 at all: the parser must still stay in bounds
 
-  package_test::FakeFileSystem fs;
+  test_support::FakeFileSystem fs;
   fs.AddFile(kPackage + "setup.ini", bytes);
   const package::SetupFile setup = package::ReadSetupFile(fs, kPackage);
   FUZZ_CHECK(setup.exists);

@@ -110,12 +110,15 @@ else
   fail "expected one RT_MANIFEST resource with id 1, found: $(ids_of_type 24 | xargs)"
 fi
 # The manifest is kept as it is written: the window draws itself at the
-# screen's dpi, so it must say so, or Windows stretches it.
-if LC_ALL=C grep -aq '<dpiAwareness[^>]*>PerMonitorV2, PerMonitor</dpiAwareness>' "$exe" &&
-  LC_ALL=C grep -aq '<dpiAware [^>]*>true/pm</dpiAware>' "$exe"; then
-  ok "the manifest declares per-monitor dpi awareness"
-else
-  fail "the manifest does not declare dpiAwareness PerMonitorV2, PerMonitor and dpiAware true/pm"
+# screen's dpi, so it must say so, or Windows stretches it. A console program
+# draws no window of its own.
+if [[ $subsystem == gui ]]; then
+  if LC_ALL=C grep -aq '<dpiAwareness[^>]*>PerMonitorV2, PerMonitor</dpiAwareness>' "$exe" &&
+    LC_ALL=C grep -aq '<dpiAware [^>]*>true/pm</dpiAware>' "$exe"; then
+    ok "the manifest declares per-monitor dpi awareness"
+  else
+    fail "the manifest does not declare dpiAwareness PerMonitorV2, PerMonitor and dpiAware true/pm"
+  fi
 fi
 if [[ $(ids_of_type 14 | head -n 1) == 0x000001 ]]; then
   ok "icon group id 1 comes first"

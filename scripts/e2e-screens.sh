@@ -154,10 +154,12 @@ must click "$CAPTION" finish
 box_shot question-create Warnung Ja
 box_shot error-io "$TITLE" OK
 
-# Back to the demo game: "next" now installs at once.
+# Back to the demo game: "next" leads through "Advanced" again.
 must click "$CAPTION" back
 must type "$CAPTION" Edit 0 "$game_path"
 must click "$CAPTION" next
+expect_text "$CAPTION" "integrate sounds"
+must click "$CAPTION" finish
 expect_text "$CAPTION" "Setup has successfully finished."
 shot fertig 0 "$CAPTION"
 must click "$CAPTION" exit

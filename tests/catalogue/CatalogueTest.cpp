@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeFileSystem.h"
 #include "catalogue/Catalogue.h"
 #include "sys/FileSystem.h"
 
@@ -364,31 +365,10 @@ TEST(RowOfText, TypedTextNamesTheRowItShows) {
   for (const auto& c : cases) EXPECT_EQ(catalogue::RowOfText(*c.rows, c.typed), c.row) << c.typed;
 }
 
-// Knows a fixed set of files and folders and remembers what it was asked.
-class FakeFileSystem : public sys::FileSystem {
- public:
-  std::set<std::string> files, folders;
-  mutable std::vector<std::string> asked;
-
-  bool IsFile(const std::string& path) const override {
-    asked.push_back(path);
-    return files.count(path) == 1;
-  }
-  bool IsFolder(const std::string& path) const override { return folders.count(path) == 1; }
-  unsigned MakeFolder(const std::string&) override { return 5; }
-  unsigned CopyOver(const std::string&, const std::string&, bool) override { return 5; }
-  std::vector<std::string> ListFiles(const std::string&) const override { return {}; }
-  std::vector<std::string> ListFolders(const std::string&) const override { return {}; }
-  void RemoveStaleTemporaries(const std::string&) override {}
-  unsigned ReadAll(const std::string&, std::string&, std::uint64_t) const override { return 2; }
-  std::string ExecutablePath() const override { return "C:\\pkg\\setup.exe"; }
-  std::vector<std::string> Drives() const override { return {"C:\\"}; }
-};
-
 TEST(TargetModelExists, JoinsThePathAsTyped) {
-  FakeFileSystem fs;
-  fs.files = {"C:\\Games\\Mafia\\models\\fordtco00.4ds", "C:\\Games\\Mafiamodels\\fordtco01.4ds"};
-  fs.folders = {"C:\\Games\\Mafia\\", "C:\\Games\\Mafia\\models\\"};
+  test_support::FakeFileSystem fs;
+  fs.AddFile("C:\\Games\\Mafia\\models\\fordtco00.4ds");
+  fs.AddFile("C:\\Games\\Mafiamodels\\fordtco01.4ds");
   const catalogue::Targets row1 = *catalogue::RowTargets(1);
 
   struct Case {
@@ -411,8 +391,8 @@ TEST(TargetModelExists, JoinsThePathAsTyped) {
 }
 
 TEST(TargetModelExists, HeaderRowTestsTheModelsFolderAndFindsNoFile) {
-  FakeFileSystem fs;
-  fs.folders = {"C:\\Games\\Mafia\\", "C:\\Games\\Mafia\\models\\"};
+  test_support::FakeFileSystem fs;
+  fs.AddFolder("C:\\Games\\Mafia\\models");
   EXPECT_FALSE(catalogue::TargetModelExists(fs, "C:\\Games\\Mafia\\", *catalogue::RowTargets(0)));
   EXPECT_EQ(fs.asked, std::vector<std::string>{"C:\\Games\\Mafia\\models\\"});
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "InstallRequests.h"
 #include "install/Install.h"
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
@@ -62,22 +63,12 @@ class InstallOnDisk : public ::testing::Test {
     fs::remove_all(native_, ignored);
   }
 
+  // The full request, with no extra model and a horn as the car's only sound.
   install::InstallRequest Request() const {
-    install::InstallRequest r;
-    r.gamePath = root_ + "game\\";
-    r.packageDir = root_ + "mod\\";
-    r.modelSource = r.packageDir + "models\\car.4ds";
-    r.car.TargetModel1 = "car1.4ds";
-    r.car.TargetModel2 = "car1_lod.4ds";
-    r.car.TargetModel3 = "car1_wreck.4ds";
-    r.car.TargetHorn = "horn_x.wav";
-    r.textureNames = {"body.bmp", "glass.bmp"};
-    r.backupModels = true;
-    r.colourOffered = true;
+    install::InstallRequest r = test_support::FullRequest(root_ + "game\\", root_ + "mod\\");
+    r.extraModelSource.clear();
+    r.car.TargetSoundOn = r.car.TargetSoundOff = r.car.TargetSound0 = r.car.TargetSound1 = "";
     r.colourIndex = 1;
-    r.colourName = "red.bmp";
-    r.installSounds = r.backupSounds = true;
-    r.installVehicles = r.backupVehicles = true;
     return r;
   }
 

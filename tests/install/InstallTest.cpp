@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FakeFileSystem.h"
+#include "InstallRequests.h"
 #include "install/Install.h"
 #include "sys/Errors.h"
 
@@ -27,7 +28,7 @@ namespace {
 using install::Failure;
 using install::InstallFiles;
 using install::InstallRequest;
-using install_test::FakeFileSystem;
+using test_support::FakeFileSystem;
 using Log = std::vector<std::string>;
 
 const std::string G = "C:\\Games\\Mafia\\";
@@ -60,29 +61,7 @@ void AddFullGame(FakeFileSystem& fs) {
 }
 
 // Everything asked for: backup, a colour entry, sounds and vehicles.bin.
-InstallRequest FullRequest() {
-  InstallRequest r;
-  r.gamePath = G;
-  r.packageDir = P;
-  r.modelSource = P + "models\\car.4ds";
-  r.extraModelSource = P + "models\\car_extra.4ds";
-  r.car.TargetModel1 = "car1.4ds";
-  r.car.TargetModel2 = "car1_lod.4ds";
-  r.car.TargetModel3 = "car1_wreck.4ds";
-  r.car.TargetSoundOn = "car_on.wav";
-  r.car.TargetSoundOff = "car_off.wav";
-  r.car.TargetSound0 = "car_0.wav";
-  r.car.TargetSound1 = "car_1.wav";
-  r.car.TargetHorn = "horn_x.wav";
-  r.textureNames = {"body.bmp", "glass.bmp"};
-  r.backupModels = true;
-  r.colourOffered = true;
-  r.colourIndex = 2;
-  r.colourName = "red.bmp";
-  r.installSounds = r.backupSounds = true;
-  r.installVehicles = r.backupVehicles = true;
-  return r;
-}
+InstallRequest FullRequest() { return test_support::FullRequest(G, P); }
 
 std::string Copy(const std::string& from, const std::string& to) {
   return "copy " + from + " -> " + to;
@@ -362,7 +341,8 @@ TEST(InstallFailures, FailedCopiesAreListed) {
        "game car1"},
       {"write-protected game model",
        [](FakeFileSystem& fs, InstallRequest&) {
-         fs.AddFile(G + "models\\car1_wreck.4ds", "game car1_wreck", true);
+         fs.AddFile(G + "models\\car1_wreck.4ds", "game car1_wreck");
+         fs.SetReadOnly(G + "models\\car1_wreck.4ds");
        },
        {{G + "models\\car1_wreck.4ds", P + "models\\car_extra.4ds", sys::kErrorAccessDenied}},
        "models\\car1_wreck.4ds",

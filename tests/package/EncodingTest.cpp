@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FakeFileSystem.h"
+#include "PackageFixtures.h"
 #include "package/Package.h"
 #include "sys/FileSystem.h"
 #include "sys/Text.h"
@@ -23,9 +24,9 @@
 
 namespace {
 
-using package_test::FakeFileSystem;
-using package_test::kPackage;
-using package_test::Raw;
+using test_support::FakeFileSystem;
+using test_support::kPackage;
+using test_support::Raw;
 using Lines = std::vector<std::string>;
 
 // Chooses the code page for one test and gives the system's back after it.

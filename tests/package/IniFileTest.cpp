@@ -4,16 +4,17 @@
 #include <vector>
 
 #include "FakeFileSystem.h"
+#include "PackageFixtures.h"
 #include "package/Package.h"
 #include "sys/Errors.h"
 #include "sys/Text.h"
 
 using package::IniFile;
-using package_test::FakeFileSystem;
+using test_support::FakeFileSystem;
 using Lines = std::vector<std::string>;
 
-using package_test::kPackage;
-using package_test::Raw;
+using test_support::kPackage;
+using test_support::Raw;
 
 TEST(IniFile, FindsSectionsAndKeys) {
   const struct {
@@ -183,7 +184,8 @@ TEST(ReadReadme, MissingOrUnreadableFile) {
   EXPECT_FALSE(found);
 
   FakeFileSystem locked;
-  locked.AddFile(kPackage + "readme.txt", "[english]\r\n1=one\r\n", sys::kErrorAccessDenied);
+  locked.AddFile(kPackage + "readme.txt", "[english]\r\n1=one\r\n");
+  locked.FailRead(kPackage + "readme.txt", sys::kErrorAccessDenied);
   EXPECT_NO_THROW(EXPECT_TRUE(package::ReadReadme(locked, kPackage, "english", found).empty()));
   EXPECT_TRUE(found);
 }

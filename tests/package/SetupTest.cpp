@@ -4,15 +4,16 @@
 #include <vector>
 
 #include "FakeFileSystem.h"
+#include "PackageFixtures.h"
 #include "package/Package.h"
 #include "sys/Errors.h"
 
 using package::InfoFields;
-using package_test::FakeFileSystem;
+using test_support::FakeFileSystem;
 using Lines = std::vector<std::string>;
 
-using package_test::kPackage;
-using package_test::Raw;
+using test_support::kPackage;
+using test_support::Raw;
 
 TEST(LocatePackage, CutsAfterLastBackslashOrColon) {
   const struct {
@@ -174,8 +175,8 @@ TEST(ReadSetupFile, MissingFileOrFolderIsNotThere) {
 
 TEST(ReadSetupFile, UnreadableFileThrowsWithItsPath) {
   FakeFileSystem fs;
-  fs.AddFile(kPackage + "setup.ini", "Roadster, Maker, mail\r\nroadster.4ds\r\n",
-             sys::kErrorSharingViolation);
+  fs.AddFile(kPackage + "setup.ini", "Roadster, Maker, mail\r\nroadster.4ds\r\n");
+  fs.FailRead(kPackage + "setup.ini", sys::kErrorSharingViolation);
   try {
     package::ReadSetupFile(fs, kPackage);
     FAIL() << "no error";

@@ -299,7 +299,7 @@ TEST_F(PlayerPaths, EmailLinkOpensOnlyAPlainAddress) {
 // Variant files named like a device are not offered.
 TEST_F(PlayerPaths, DeviceNamedVariantsAreNotOffered) {
   FullPackage();
-  WriteFile(pkg / "color/COM\xC2\xB9.tga", "x");
+  WriteFile(pkg / fs::u8path("color/COM\xC2\xB9.tga"), "x");
   WriteFile(pkg / "cars/nul.4ds", "x");
   Start();
   EXPECT_EQ(F1().ComboBox2.items(), (std::vector<std::string>{"Standard", "Blue.tga", "red.tga"}));

@@ -1,0 +1,191 @@
+// An in-memory file system with Windows rules (backslash or slash paths,
+// letter case ignored, CopyFileA/CreateDirectoryA error codes) for every test
+// that needs no real disk. It records the changes it is asked for and the
+// files it is asked about, and can be told to fail.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sys/Errors.h"
+#include "sys/FileSystem.h"
+#include "sys/Text.h"
+
+namespace test_support {
+
+class FakeFileSystem : public sys::FileSystem {
+ public:
+  // A folder and every folder above it.
+  void AddFolder(const std::string& path) {
+    const std::string spelt = Normal(path);
+    for (std::size_t i = spelt.find('\\'); i != std::string::npos; i = spelt.find('\\', i + 1)) {
+      if (i > 0) entries_.emplace(Key(spelt.substr(0, i)), Node{spelt.substr(0, i), true});
+    }
+    entries_.insert_or_assign(Key(spelt), Node{spelt, true});
+  }
+
+  // A file, with the folders above it.
+  void AddFile(const std::string& path, const std::string& content = "") {
+    const std::string spelt = Normal(path);
+    const std::size_t slash = spelt.rfind('\\');
+    if (slash != std::string::npos && slash > 0) AddFolder(spelt.substr(0, slash));
+    entries_.insert_or_assign(Key(spelt), Node{spelt, false, content});
+  }
+
+  // The file keeps its content but cannot be written over (access denied).
+  void SetReadOnly(const std::string& path) { entries_.at(Key(path)).readOnly = true; }
+  // The file exists but reading it fails with `code`.
+  void FailRead(const std::string& path, unsigned code) { entries_.at(Key(path)).readError = code; }
+  // Makes MakeFolder(path) fail with `code`.
+  void FailMakeFolder(const std::string& path, unsigned code) { folderFailures_[Key(path)] = code; }
+  // Makes every copy onto `path` fail with `code`.
+  void FailWrite(const std::string& path, unsigned code) { writeFailures_[Key(path)] = code; }
+  // Bytes that all files together may hold; a copy beyond it fails as a full disk.
+  void SetCapacity(std::size_t bytes) { capacity_ = bytes; }
+
+  // The content of a file; nothing for a folder or a missing entry.
+  std::optional<std::string> Content(const std::string& path) const {
+    const Node* e = Find(path);
+    if (e == nullptr || e->folder) return std::nullopt;
+    return e->content;
+  }
+
+  // "mkdir <path>", "copy <from> -> <to>", or "keep <from> -> <to>" for a
+  // copy that must not replace an existing file; in call order.
+  const std::vector<std::string>& log() const { return log_; }
+  void ClearLog() { log_.clear(); }
+  // The folders RemoveStaleTemporaries was asked to tidy, in order.
+  const std::vector<std::string>& tidied() const { return tidied_; }
+  // Every path IsFile was asked about, in order.
+  mutable std::vector<std::string> asked;
+
+  std::string exePath = "C:\\Mods\\Roadster\\quorrel.exe";
+  std::vector<std::string> drives = {"C:\\", "D:\\"};
+
+  bool IsFile(const std::string& path) const override {
+    asked.push_back(path);
+    const Node* e = Find(path);
+    return e != nullptr && !e->folder;
+  }
+  bool IsFolder(const std::string& path) const override {
+    const Node* e = Find(path);
+    return e != nullptr && e->folder;
+  }
+
+  unsigned MakeFolder(const std::string& path) override {
+    log_.push_back("mkdir " + path);
+    const auto injected = folderFailures_.find(Key(path));
+    if (injected != folderFailures_.end()) return injected->second;
+    if (Find(path) != nullptr) return sys::kErrorAlreadyExists;
+    if (!ParentIsFolder(path)) return sys::kErrorPathNotFound;
+    entries_.insert_or_assign(Key(path), Node{Normal(path), true});
+    return 0;
+  }
+
+  unsigned CopyOver(const std::string& from, const std::string& to, bool keepExisting) override {
+    log_.push_back((keepExisting ? "keep " : "copy ") + from + " -> " + to);
+    const Node* source = Find(from);
+    if (source == nullptr) {
+      return ParentIsFolder(from) ? sys::kErrorFileNotFound : sys::kErrorPathNotFound;
+    }
+    if (source->folder) return sys::kErrorAccessDenied;
+    if (!ParentIsFolder(to)) return sys::kErrorPathNotFound;
+    const Node* target = Find(to);
+    if (target != nullptr && target->folder) return sys::kErrorAccessDenied;
+    if (target != nullptr && keepExisting) return sys::kErrorFileExists;
+    const auto injected = writeFailures_.find(Key(to));
+    if (injected != writeFailures_.end()) return injected->second;
+    if (target != nullptr && target->readOnly) return sys::kErrorAccessDenied;
+    // The new data is written beside the old file before it replaces it.
+    if (UsedBytes() + source->content.size() > capacity_) return sys::kErrorDiskFull;
+    const std::string content = source->content;
+    entries_.insert_or_assign(Key(to), Node{Normal(to), false, content});
+    return 0;
+  }
+
+  void RemoveStaleTemporaries(const std::string& folder) override { tidied_.push_back(folder); }
+
+  std::vector<Entry> ListEntries(const std::string& folder) const override {
+    std::vector<Entry> found;
+    const std::string prefix = Key(folder) + "\\";
+    for (const auto& [key, e] : entries_) {
+      if (key.compare(0, prefix.size(), prefix) == 0 &&
+          key.find('\\', prefix.size()) == std::string::npos) {
+        found.push_back({e.spelt.substr(e.spelt.rfind('\\') + 1), e.folder, false});
+      }
+    }
+    return found;
+  }
+  std::vector<std::string> ListFiles(const std::string& folder) const override {
+    return VisibleSorted(ListEntries(folder), false);
+  }
+  std::vector<std::string> ListFolders(const std::string& folder) const override {
+    return VisibleSorted(ListEntries(folder), true);
+  }
+
+  unsigned ReadAll(const std::string& path, std::string& bytes,
+                   std::uint64_t maxBytes) const override {
+    bytes.clear();
+    const Node* e = Find(path);
+    if (e == nullptr) return sys::kErrorFileNotFound;
+    if (e->folder) return sys::kErrorAccessDenied;
+    if (e->readError != 0) return e->readError;
+    if (e->content.size() > maxBytes) return sys::kErrorFileTooLarge;
+    bytes = e->content;
+    return 0;
+  }
+
+  std::string ExecutablePath() const override { return exePath; }
+  std::vector<std::string> Drives() const override { return drives; }
+
+ private:
+  struct Node {
+    Node(std::string path, bool isFolder, std::string bytes = "")
+        : spelt(std::move(path)), folder(isFolder), content(std::move(bytes)) {}
+    std::string spelt;  // the path as first written, "\" separated
+    bool folder;
+    std::string content;
+    bool readOnly = false;
+    unsigned readError = 0;
+  };
+
+  // "/" read as "\", without closing backslashes ("C:\Mafia\" names C:\Mafia).
+  static std::string Normal(const std::string& path) {
+    std::string spelt = path;
+    for (char& c : spelt)
+      if (c == '/') c = '\\';
+    while (spelt.size() > 1 && spelt.back() == '\\') spelt.pop_back();
+    return spelt;
+  }
+  // Lookup key: the normal form in the case-folded spelling Windows compares.
+  static std::string Key(const std::string& path) { return sys::FoldCase(Normal(path)); }
+
+  const Node* Find(const std::string& path) const {
+    const auto it = entries_.find(Key(path));
+    return it == entries_.end() ? nullptr : &it->second;
+  }
+  bool ParentIsFolder(const std::string& path) const {
+    const std::string key = Key(path);
+    const std::size_t slash = key.rfind('\\');
+    return slash != std::string::npos && IsFolder(key.substr(0, slash));
+  }
+  std::size_t UsedBytes() const {
+    std::size_t used = 0;
+    for (const auto& [key, e] : entries_) used += e.content.size();
+    return used;
+  }
+
+  std::map<std::string, Node> entries_;
+  std::map<std::string, unsigned> folderFailures_;
+  std::map<std::string, unsigned> writeFailures_;
+  std::size_t capacity_ = static_cast<std::size_t>(-1);
+  std::vector<std::string> log_;
+  std::vector<std::string> tidied_;
+};
+
+}  // namespace test_support
