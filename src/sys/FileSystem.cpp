@@ -101,12 +101,16 @@ unsigned RetryWhileRefused(const std::function<unsigned()>& attempt,
   return result;
 }
 
-std::vector<std::string> FileSystem::VisibleSorted(std::vector<Entry> entries, bool folders) {
+namespace {
+
+// The names of the visible files (or folders) among `entries`, in list-box
+// order.
+std::vector<std::string> VisibleSorted(std::vector<FileSystem::Entry> entries, bool folders) {
   // Sorted by key once rather than folding both names at each comparison;
   // the order is ListBoxLess's.
   std::vector<std::pair<std::string, std::string>> keyed;
   keyed.reserve(entries.size());
-  for (Entry& entry : entries) {
+  for (FileSystem::Entry& entry : entries) {
     if (entry.hidden || entry.folder != folders) continue;
     keyed.emplace_back(FoldCase(entry.name), std::move(entry.name));
   }
@@ -115,6 +119,16 @@ std::vector<std::string> FileSystem::VisibleSorted(std::vector<Entry> entries, b
   names.reserve(keyed.size());
   for (auto& entry : keyed) names.push_back(std::move(entry.second));
   return names;
+}
+
+}  // namespace
+
+std::vector<std::string> FileSystem::ListFiles(const std::string& folder) const {
+  return VisibleSorted(ListEntries(folder), false);
+}
+
+std::vector<std::string> FileSystem::ListFolders(const std::string& folder) const {
+  return VisibleSorted(ListEntries(folder), true);
 }
 
 bool ListBoxLess(const std::string& a, const std::string& b) {

@@ -46,32 +46,23 @@ class FileSystem {
   // other entry, and the files of running processes, stay. Best effort.
   virtual void RemoveStaleTemporaries(const std::string& folder) = 0;
 
-  // Names of the plain files directly inside `folder` (hidden and system
-  // files dropped, as are names that are not valid Unicode and so could not
-  // be found again), sorted without regard to case. Empty when unreadable.
-  virtual std::vector<std::string> ListFiles(const std::string& folder) const = 0;
-  // Names of the visible subfolders directly inside `folder`, sorted likewise.
-  virtual std::vector<std::string> ListFolders(const std::string& folder) const = 0;
-
   // Every entry directly inside `folder` as spelt on disk, hidden and system
-  // entries and subfolders included, unsorted. Empty when unreadable; a file
-  // system that cannot tell lists nothing.
+  // entries and subfolders included, unsorted. Names that are not valid
+  // Unicode, and so could not be found again, are left out. Empty when
+  // unreadable.
   struct Entry {
     std::string name;
     bool folder = false;
     bool hidden = false;  // hidden or system: never listed by ListFiles
   };
-  virtual std::vector<Entry> ListEntries(const std::string& folder) const {
-    (void)folder;
-    return {};
-  }
+  virtual std::vector<Entry> ListEntries(const std::string& folder) const = 0;
 
- protected:
-  // The names of the visible files (or folders) among `entries`, in list-box
-  // order: what ListFiles and ListFolders give.
-  static std::vector<std::string> VisibleSorted(std::vector<Entry> entries, bool folders);
+  // Names of the plain files directly inside `folder` (hidden and system
+  // files dropped), sorted as a sorted list box sorts. Empty when unreadable.
+  std::vector<std::string> ListFiles(const std::string& folder) const;
+  // Names of the visible subfolders directly inside `folder`, sorted likewise.
+  std::vector<std::string> ListFolders(const std::string& folder) const;
 
- public:
   // Reads a whole file of at most `maxBytes` bytes. Returns 0 or the error
   // code: 223 for a larger file, found out without reading it all. `bytes` is
   // empty after a failure.

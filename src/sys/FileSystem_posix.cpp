@@ -234,14 +234,6 @@ class PosixFileSystem : public FileSystem {
     ::closedir(dir);
   }
 
-  std::vector<std::string> ListFiles(const std::string& folder) const override {
-    return VisibleSorted(ListEntries(folder), false);
-  }
-
-  std::vector<std::string> ListFolders(const std::string& folder) const override {
-    return VisibleSorted(ListEntries(folder), true);
-  }
-
   std::vector<Entry> ListEntries(const std::string& folder) const override {
     std::vector<Entry> entries;
     Resolved r = Resolve(folder);

@@ -204,14 +204,6 @@ class Win32FileSystem : public FileSystem {
     for (const std::wstring& path : stale) Discard(path);
   }
 
-  std::vector<std::string> ListFiles(const std::string& folder) const override {
-    return VisibleSorted(ListEntries(folder), false);
-  }
-
-  std::vector<std::string> ListFolders(const std::string& folder) const override {
-    return VisibleSorted(ListEntries(folder), true);
-  }
-
   std::vector<Entry> ListEntries(const std::string& folder) const override {
     std::vector<Entry> entries;
     if (folder.empty()) return entries;

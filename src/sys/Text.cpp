@@ -82,34 +82,34 @@ const char16_t kHigh1250[128] = {
 
 }  // namespace
 
-std::string Cp1252ToUtf8(std::string_view bytes) {
+namespace {
+
+// 8-bit text through a code page: ASCII as it is, the upper half by `upper`.
+template <class Upper>
+std::string Decode8Bit(std::string_view bytes, Upper upper) {
   std::string out;
   out.reserve(bytes.size());
   for (char ch : bytes) {
     const unsigned char b = static_cast<unsigned char>(ch);
     if (b < 0x80) {
       out += ch;
-    } else if (b < 0xA0) {
-      AppendUtf8(out, kHigh[b - 0x80]);
     } else {
-      AppendUtf8(out, b);
+      AppendUtf8(out, upper(b));
     }
   }
   return out;
 }
 
+}  // namespace
+
+std::string Cp1252ToUtf8(std::string_view bytes) {
+  // 0xA0 to 0xFF are the Latin-1 characters of the same number.
+  return Decode8Bit(bytes,
+                    [](unsigned char b) -> char32_t { return b < 0xA0 ? kHigh[b - 0x80] : b; });
+}
+
 std::string Cp1250ToUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (char ch : bytes) {
-    const unsigned char b = static_cast<unsigned char>(ch);
-    if (b < 0x80) {
-      out += ch;
-    } else {
-      AppendUtf8(out, kHigh1250[b - 0x80]);
-    }
-  }
-  return out;
+  return Decode8Bit(bytes, [](unsigned char b) -> char32_t { return kHigh1250[b - 0x80]; });
 }
 
 std::size_t CharCount(std::string_view utf8) {

@@ -20,12 +20,7 @@ const Design kForm2Design[] = {
 }  // namespace
 
 TForm2::TForm2(Application& app, Wizard& wizardRun)
-    : Form("Form2", app, kForm2Design, wizardRun.fs),
-      Edit1(Get<Edit>("Edit1")),
-      DirectoryListBox1(Get<DirectoryListBox>("DirectoryListBox1")),
-      DriveComboBox1(Get<DriveComboBox>("DriveComboBox1")),
-      Button1(Get<Button>("Button1")),
-      wizard(wizardRun) {
+    : Form("Form2", app, kForm2Design, wizardRun.fs), wizard(wizardRun) {
   DriveComboBox1.directoryList = &DirectoryListBox1;
   OnShow = [this] { FormShow(); };
 }

@@ -13,10 +13,10 @@ class TForm2 : public widgets::Form {
   void DirectoryListBox1Change(widgets::Control& sender);
   void Button1Click(widgets::Control& sender);
 
-  widgets::Edit& Edit1;
-  widgets::DirectoryListBox& DirectoryListBox1;
-  widgets::DriveComboBox& DriveComboBox1;
-  widgets::Button& Button1;
+  DESIGN_COMPONENT(Edit, Edit1);
+  DESIGN_COMPONENT(DirectoryListBox, DirectoryListBox1);
+  DESIGN_COMPONENT(DriveComboBox, DriveComboBox1);
+  DESIGN_COMPONENT(Button, Button1);
 
  private:
   Wizard& wizard;

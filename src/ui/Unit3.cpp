@@ -16,11 +16,7 @@ const Design kForm3Design[] = {
 }  // namespace
 
 TForm3::TForm3(Application& app, Wizard& wizardRun)
-    : Form("Form3", app, kForm3Design, wizardRun.fs),
-      Label1(Get<Label>("Label1")),
-      ComboBox1(Get<ComboBox>("ComboBox1")),
-      Button1(Get<Button>("Button1")),
-      wizard(wizardRun) {}
+    : Form("Form3", app, kForm3Design, wizardRun.fs), wizard(wizardRun) {}
 
 // Row 0 ("Standard") and typed text (no row) leave the model as it is.
 void TForm3::Button1Click(Control&) {

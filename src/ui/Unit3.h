@@ -11,9 +11,9 @@ class TForm3 : public widgets::Form {
 
   void Button1Click(widgets::Control& sender);
 
-  widgets::Label& Label1;
-  widgets::ComboBox& ComboBox1;
-  widgets::Button& Button1;
+  DESIGN_COMPONENT(Label, Label1);
+  DESIGN_COMPONENT(ComboBox, ComboBox1);
+  DESIGN_COMPONENT(Button, Button1);
 
  private:
   Wizard& wizard;

@@ -428,6 +428,11 @@ class Form : public Control {
   Rect design_;  // outer top-left corner and client size as designed
 };
 
+// A form's reference to the component `name` of its design, of kind `type`,
+// declared in the form's class: looked up, and its kind checked, as soon as
+// the form has built its design.
+#define DESIGN_COMPONENT(type, name) widgets::type& name = Get<widgets::type>(#name)
+
 namespace detail {
 template <class Method>
 struct OwnerOf;

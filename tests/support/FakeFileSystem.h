@@ -121,12 +121,6 @@ class FakeFileSystem : public sys::FileSystem {
     }
     return found;
   }
-  std::vector<std::string> ListFiles(const std::string& folder) const override {
-    return VisibleSorted(ListEntries(folder), false);
-  }
-  std::vector<std::string> ListFolders(const std::string& folder) const override {
-    return VisibleSorted(ListEntries(folder), true);
-  }
 
   unsigned ReadAll(const std::string& path, std::string& bytes,
                    std::uint64_t maxBytes) const override {

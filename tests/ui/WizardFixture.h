@@ -37,11 +37,8 @@ class TestFileSystem : public sys::FileSystem {
   unsigned CopyOver(const std::string& from, const std::string& to, bool keep) override {
     return real().CopyOver(Map(from), Map(to), keep);
   }
-  std::vector<std::string> ListFiles(const std::string& p) const override {
-    return real().ListFiles(Map(p));
-  }
-  std::vector<std::string> ListFolders(const std::string& p) const override {
-    return real().ListFolders(Map(p));
+  std::vector<Entry> ListEntries(const std::string& p) const override {
+    return real().ListEntries(Map(p));
   }
   void RemoveStaleTemporaries(const std::string& p) override {
     real().RemoveStaleTemporaries(Map(p));

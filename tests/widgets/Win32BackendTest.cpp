@@ -32,14 +32,13 @@ class FakeFileSystem : public sys::FileSystem {
   unsigned CopyOver(const std::string&, const std::string&, bool) override {
     return sys::kErrorAccessDenied;
   }
-  std::vector<std::string> ListFiles(const std::string&) const override { return {}; }
-  std::vector<std::string> ListFolders(const std::string& folder) const override {
-    std::vector<std::string> names;
+  std::vector<Entry> ListEntries(const std::string& folder) const override {
+    std::vector<Entry> entries;
     for (const auto& f : folders)
       if (f.size() > folder.size() && f.compare(0, folder.size(), folder) == 0 &&
           f.find('\\', folder.size()) == std::string::npos)
-        names.push_back(f.substr(folder.size()));
-    return names;
+        entries.push_back({f.substr(folder.size()), true, false});
+    return entries;
   }
   void RemoveStaleTemporaries(const std::string&) override {}
   unsigned ReadAll(const std::string& path, std::string& bytes, std::uint64_t) const override {
