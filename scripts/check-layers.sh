@@ -11,6 +11,8 @@ if [[ $# -ne 2 ]]; then
 fi
 layers=$1 src=$2
 failed=0
+loops=$(mktemp)
+trap 'rm -f "$loops"' EXIT
 while IFS=: read -r dir uses; do
   [[ -n $dir ]] || continue
   declared=$(tr ';' '\n' <<<"$uses" | sed '/^$/d' | sort -u)
@@ -32,8 +34,8 @@ done <"$layers"
 # No folder reaches itself through others.
 if ! tsort <(while IFS=: read -r dir uses; do
   for use in ${uses//;/ }; do echo "$dir $use"; done
-done <"$layers") >/dev/null 2>"$layers.tsort"; then
-  echo "FAIL: the folders depend on each other in a circle: $(cat "$layers.tsort")"
+done <"$layers") >/dev/null 2>"$loops"; then
+  echo "FAIL: the folders depend on each other in a circle: $(tr '\n' ' ' <"$loops")"
   failed=1
 fi
 # Every folder of src/ is one of them.
