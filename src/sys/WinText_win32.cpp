@@ -1,0 +1,16 @@
+#include "sys/WinText.h"
+
+#include "sys/Text.h"
+
+namespace sys {
+
+std::wstring Wide(std::string_view utf8) {
+  const std::u16string text = Utf8ToUtf16(utf8);
+  return std::wstring(text.begin(), text.end());
+}
+
+std::string Narrow(std::wstring_view wide) {
+  return Utf16ToUtf8(std::u16string(wide.begin(), wide.end()));
+}
+
+}  // namespace sys
