@@ -1,6 +1,5 @@
-#include "sys/WinText.h"
-
 #include "sys/Text.h"
+#include "sys/WinText.h"
 
 namespace sys {
 

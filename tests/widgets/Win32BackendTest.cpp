@@ -542,9 +542,9 @@ TEST_F(Win32BackendTest, WindowsOwnReaderRejectsWhatIsNotABitmap) {
 
 TEST_F(Win32BackendTest, ClosingTheMainFormEndsTheLoopClosingADialogOnlyHidesIt) {
   auto& dialog = app.CreateForm<FolderForm>(fs);
+  dialog.Show();
   HWND dialogWindow = backend.WindowOf(dialog);
   EXPECT_EQ(GetWindow(dialogWindow, GW_OWNER), FormWindow());
-  dialog.Show();
   EXPECT_TRUE(IsWindowVisible(dialogWindow));
   SendMessageW(dialogWindow, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindowVisible(dialogWindow));

@@ -27,48 +27,33 @@ HWND NativePeer::ParentWindow() const {
   return nullptr;
 }
 
+namespace {
+
+// Which part of the window each change of the model concerns.
+struct Mirror {
+  Property what;
+  void (NativePeer::*apply)();
+};
+
+}  // namespace
+
 void NativePeer::Changed(Control&, Property what) {
+  static constexpr Mirror kMirrors[] = {
+      {Property::Text, &NativePeer::ApplyText},
+      {Property::Enabled, &NativePeer::ApplyEnabled},
+      {Property::Visible, &NativePeer::ApplyVisible},
+      {Property::Checked, &NativePeer::ApplyChecked},
+      {Property::Items, &NativePeer::ApplyItems},
+      {Property::ItemIndex, &NativePeer::ApplyItemIndex},
+      {Property::ActivePage, &NativePeer::ApplyActivePage},
+      {Property::Picture, &NativePeer::ApplyPicture},
+      {Property::Lines, &NativePeer::ApplyLines},
+      {Property::Focus, &NativePeer::ApplyFocus},
+  };
   if (state_.closing) return;
   Mirroring mirroring(state_);
-  switch (what) {
-    case Property::Text:
-      ApplyText();
-      break;
-    case Property::Enabled:
-      ApplyEnabled();
-      break;
-    case Property::Visible:
-      ApplyVisible();
-      break;
-    case Property::Checked:
-      ApplyChecked();
-      break;
-    case Property::Items:
-      ApplyItems();
-      break;
-    case Property::ItemIndex:
-      if (control_.kind() == Kind::DirectoryListBox) {
-        if (window_)
-          SendMessageW(window_, LB_SETCURSEL,
-                       static_cast<WPARAM>(static_cast<DirectoryListBox&>(control_).itemIndex()),
-                       0);
-      } else {
-        SyncCombo();
-      }
-      break;
-    case Property::ActivePage:
-      ApplyActivePage();
-      break;
-    case Property::Picture:
-      ApplyPicture();
-      break;
-    case Property::Lines:
-      ApplyLines();
-      break;
-    case Property::Focus:
-      ApplyFocus();
-      break;
-  }
+  for (const Mirror& mirror : kMirrors)
+    if (mirror.what == what) (this->*mirror.apply)();
 }
 
 void NativePeer::ApplyText() {
@@ -102,7 +87,7 @@ void NativePeer::ApplyVisible() {
   }
   if (control_.kind() == Kind::Form) return;  // forms: ShowForm and HideForm
   if (!window_) {
-    Materialize(true);  // shown for the first time
+    Materialize();  // shown for the first time
     return;
   }
   const bool show = ShouldShow();
@@ -186,6 +171,16 @@ void NativePeer::ApplyItems() {
   }
 }
 
+void NativePeer::ApplyItemIndex() {
+  if (control_.kind() != Kind::DirectoryListBox) {
+    SyncCombo();
+    return;
+  }
+  if (window_)
+    SendMessageW(window_, LB_SETCURSEL,
+                 static_cast<WPARAM>(static_cast<DirectoryListBox&>(control_).itemIndex()), 0);
+}
+
 // Brings the native box's chosen row and text in line with the model. A
 // chosen row brings its text along; with no row chosen the model's text
 // shows. Text the user has just typed equals the model's and stays as it is.
@@ -218,7 +213,7 @@ void NativePeer::ApplyActivePage() {
   for (Control* page : control_.children()) {
     NativePeer* peer = state_.PeerOf(*page);
     if (!peer || !peer->ShouldShow()) continue;
-    if (!peer->window()) peer->Materialize(true);
+    if (!peer->window()) peer->Materialize();
     if (!peer->window()) continue;
     ShowWindow(peer->window(), SW_SHOWNA);
     shownPage = peer->window();

@@ -102,41 +102,49 @@ void NativePeer::CreateForm(HWND owner) {
   for (UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE})
     DeleteMenu(menu, command, MF_BYCOMMAND);
   if (!form.enabled()) EnableWindow(window_, FALSE);
-  Materialize(false);
 }
 
-void NativePeer::Materialize(bool late) {
+void NativePeer::Materialize() {
   if (!window_ && control_.kind() != Kind::Form) {
     if (!NativeKindOf(control_.kind()).windowClass || !ShouldShow()) return;
     Control* parent = control_.parent();
     NativePeer* parentPeer = parent ? state_.PeerOf(*parent) : nullptr;
     if (!parentPeer || !parentPeer->window()) return;
-    // After the sibling with a window that comes before it on the keyboard
-    // path; each run of radio buttons is a group of its own for the arrows.
-    HWND after = nullptr;
-    bool afterRadio = false;
-    for (Control* sibling : KeyboardOrder(*parent)) {
-      if (sibling == &control_) break;
-      NativePeer* peer = state_.PeerOf(*sibling);
-      if (!peer || !peer->window()) continue;
-      after = peer->window();
-      afterRadio = sibling->kind() == Kind::RadioButton;
+    // Its place on the keyboard path: after the sibling with a window that
+    // comes before it, and before those that come after it, should they have
+    // been shown first. Each run of radio buttons is a group of its own for
+    // the arrow keys.
+    const std::vector<Control*> order = KeyboardOrder(*parent);
+    const auto self = std::find(order.begin(), order.end(), &control_);
+    auto windowOf = [this](const Control* c) {
+      const NativePeer* peer = state_.PeerOf(*c);
+      return peer ? peer->window() : nullptr;
+    };
+    HWND before = nullptr;
+    bool beforeRadio = false;
+    for (auto it = order.begin(); it != self; ++it) {
+      if (HWND sibling = windowOf(*it)) {
+        before = sibling;
+        beforeRadio = (*it)->kind() == Kind::RadioButton;
+      }
     }
+    const bool laterMade =
+        self != order.end() && std::any_of(std::next(self), order.end(), windowOf);
     const bool radio = control_.kind() == Kind::RadioButton;
-    Create(parentPeer->window(), late ? (after ? after : HWND_TOP) : nullptr,
-           !after || !radio || !afterRadio);
+    Create(parentPeer->window(), laterMade ? (before ? before : HWND_TOP) : nullptr,
+           !before || !radio || !beforeRadio);
     if (!window_) return;
-    if (late && radio) parentPeer->UpdateRadioTabStops();
+    if (radio) parentPeer->UpdateRadioTabStops();
   }
   if (!window_) return;
   for (Control* child : KeyboardOrder(control_)) {
     NativePeer* peer = state_.PeerOf(*child);
-    if (peer && !peer->window()) peer->Materialize(late);
+    if (peer && !peer->window()) peer->Materialize();
   }
   UpdateRadioTabStops();
 }
 
-void NativePeer::Create(HWND parent, HWND after, bool groupStart) {
+void NativePeer::Create(HWND parent, HWND insertAfter, bool groupStart) {
   Control& c = control_;
   const NativeKind& native = NativeKindOf(c.kind());
   DWORD style = WS_CHILD | native.style;
@@ -160,8 +168,9 @@ void NativePeer::Create(HWND parent, HWND after, bool groupStart) {
                             panel ? this : nullptr);
   if (!window_) return;
   state_.byWindow[window_] = this;
-  if (after)
-    SetWindowPos(window_, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // A new window goes to the end of the keyboard path.
+  if (insertAfter)
+    SetWindowPos(window_, insertAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), FALSE);
   if (c.kind() == Kind::DirectoryListBox) SubclassFolderList();
   Fit();

@@ -89,13 +89,22 @@ class NativePeer : public Peer {
   int id() const { return id_; }
 
   // NativeControl.cpp
+  // The form's own window, without its controls.
   void CreateForm(HWND owner);
   // Makes the window, if the control is shown and its parent has one, then
-  // those of its children; `late` when siblings already have theirs.
-  void Materialize(bool late);
+  // the missing ones of its children.
+  void Materialize();
 
   // Mirror.cpp
   void Changed(Control& control, Property what) override;
+  void ApplyText();
+  void ApplyEnabled();
+  void ApplyVisible();
+  void ApplyChecked();
+  void ApplyItems();
+  void ApplyItemIndex();
+  void ApplyActivePage();
+  void ApplyLines();
 
   // Commands.cpp
   void Command(UINT code);
@@ -104,6 +113,7 @@ class NativePeer : public Peer {
   void Guarded(const std::function<void()>& action);
 
   // Paint.cpp
+  void ApplyPicture();
   bool Colors(HDC dc, HBRUSH& brush) const;
   void DrawItem(const DRAWITEMSTRUCT& item) const;
   void Paint(HDC dc);
@@ -129,19 +139,12 @@ class NativePeer : public Peer {
  private:
   bool ShouldShow() const;
   HWND ParentWindow() const;
-  void Create(HWND parent, HWND after, bool groupStart);
+  // insertAfter: where in its siblings' order it goes; nullptr: last.
+  void Create(HWND parent, HWND insertAfter, bool groupStart);
 
-  void ApplyText();
-  void ApplyEnabled();
-  void ApplyVisible();
-  void ApplyChecked();
-  void ApplyItems();
-  void ApplyActivePage();
-  void ApplyLines();
   void SyncCombo();
   void SyncEditText();
 
-  void ApplyPicture();
   void InvalidatePicture();
   void DrawPicture(HDC dc) const;
 

@@ -3,7 +3,6 @@
 #include "widgets/win32/Win32Backend.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
 
 #include "widgets/win32/Peer.h"
 
@@ -27,23 +26,28 @@ void RegisterClasses(HINSTANCE instance) {
   }
 }
 
+// A function of a system DLL, loaded from the system folder by its full path
+// when first needed (never from the program's folder).
+template <class Function>
+Function SystemFunction(const wchar_t* dll, const char* name) {
+  wchar_t folder[MAX_PATH];
+  const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return nullptr;
+  const std::wstring path = std::wstring(folder, length) + L"\\" + dll;
+  HMODULE module = LoadLibraryW(path.c_str());
+  FARPROC found = module ? GetProcAddress(module, name) : nullptr;
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+}
+
 // ShellExecuteW may hand the request to shell extensions, which want COM on
-// the calling thread. ole32 comes from the system folder by its full path.
+// the calling thread.
 void PrepareCom(bool& ready) {
   if (ready) return;
   ready = true;
-  wchar_t folder[MAX_PATH];
-  const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH - 12) return;
-  const std::wstring path = std::wstring(folder, length) + L"\\ole32.dll";
-  HMODULE ole = LoadLibraryW(path.c_str());
-  if (!ole) return;
   using CoInitializeExFn = HRESULT(WINAPI*)(LPVOID, DWORD);
-  FARPROC found = GetProcAddress(ole, "CoInitializeEx");
-  if (!found) return;
-  auto init = reinterpret_cast<CoInitializeExFn>(reinterpret_cast<void (*)()>(found));
+  const auto init = SystemFunction<CoInitializeExFn>(L"ole32.dll", "CoInitializeEx");
   constexpr DWORD kApartmentThreaded = 0x2, kDisableOle1Dde = 0x4;
-  init(nullptr, kApartmentThreaded | kDisableOle1Dde);
+  if (init) init(nullptr, kApartmentThreaded | kDisableOle1Dde);
 }
 
 }  // namespace
@@ -65,20 +69,27 @@ Win32Backend::~Win32Backend() {
     if (IsWindow((*it)->window())) DestroyWindow((*it)->window());
 }
 
+// A form's window and controls are made when it is first shown: a dialog the
+// player never opens costs nothing at start.
 void Win32Backend::Realize(Form& form) {
   if (state_->PeerOf(form)) return;
-  win32::Mirroring mirroring(*state_);
-  HWND owner = nullptr;
-  if (Form* main = form.app().mainForm(); main && main != &form)
-    if (NativePeer* mainPeer = state_->PeerOf(*main)) owner = mainPeer->window();
-  NativePeer& peer = state_->Adopt(form);
-  state_->forms.push_back(&peer);
-  peer.CreateForm(owner);
+  state_->forms.push_back(&state_->Adopt(form));
 }
 
 void Win32Backend::ShowForm(Form& form) {
   NativePeer* peer = state_->PeerOf(form);
-  if (!peer || !peer->window()) return;
+  if (!peer) return;
+  {
+    win32::Mirroring mirroring(*state_);
+    if (!peer->window()) {
+      HWND owner = nullptr;
+      if (Form* main = form.app().mainForm(); main && main != &form)
+        if (NativePeer* mainPeer = state_->PeerOf(*main)) owner = mainPeer->window();
+      peer->CreateForm(owner);
+      if (!peer->window()) return;
+    }
+    peer->Materialize();
+  }
   ShowWindow(peer->window(), SW_SHOW);
   SetForegroundWindow(peer->window());
   UpdateWindow(peer->window());
@@ -140,10 +151,15 @@ Answer Win32Backend::ShowMessage(const MessageRequest& request) {
 
 void Win32Backend::OpenWithShell(const std::string& target) {
   win32::PrepareCom(state_->comReady);
+  // Looked up rather than imported: loading shell32 and what it pulls in
+  // would slow every start for a link few players click.
+  using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+  static const auto shellExecute =
+      win32::SystemFunction<ShellExecuteFn>(L"shell32.dll", "ShellExecuteW");
+  if (!shellExecute) return;
   HWND owner = state_->forms.empty() ? nullptr : state_->forms.front()->window();
-  ShellExecuteW(owner, L"open", win32::Wide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  shellExecute(owner, L"open", win32::Wide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
-
 
 HWND Win32Backend::WindowOf(const Control& control) const {
   NativePeer* peer = state_->PeerOf(control);
