@@ -109,7 +109,8 @@ class NativePeer : public Peer {
   // Commands.cpp
   void Command(UINT code);
   void OpenChosenFolder();
-  // Runs a model action; nothing may unwind through a window procedure.
+  // Runs `action`, showing what it throws in the error box: nothing may
+  // unwind through a window procedure.
   void Guarded(const std::function<void()>& action);
 
   // Paint.cpp

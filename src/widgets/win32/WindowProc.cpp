@@ -149,7 +149,10 @@ LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM 
   auto* peer = reinterpret_cast<NativePeer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (peer && !peer->state().closing && peer->window() == window) {
     LRESULT result = 0;
-    if (peer->HandleContainerMessage(message, wParam, lParam, result)) return result;
+    bool handled = false;
+    // Whatever a handler throws stops here: nothing unwinds through Windows.
+    peer->Guarded([&] { handled = peer->HandleContainerMessage(message, wParam, lParam, result); });
+    if (handled) return result;
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }
