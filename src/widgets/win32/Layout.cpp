@@ -66,6 +66,7 @@ HFONT CreateComponentFont(const Font& font, const wchar_t* face) {
 }
 
 BackendState::~BackendState() {
+  if (measuring) DeleteDC(measuring);
   for (auto& entry : fonts) DeleteObject(entry.second);
 }
 
@@ -146,14 +147,34 @@ HFONT NativePeer::ControlFont() const {
 }
 
 // Where the native window goes in its parent: a page fills its notebook
-// below the band of tabs.
+// below the band of tabs; a label is as large as its text.
 Rect NativePeer::Placement() const {
   if (control_.kind() == Kind::Page && control_.parent()) {
     const Rect& book = control_.parent()->bounds;
     const int side = Scale(kPageLeft), top = Scale(kPageTop);
     return {side, top, book.width - 2 * side, book.height - top - side};
   }
-  return control_.bounds;
+  Rect at = control_.bounds;
+  if (control_.kind() == Kind::Label) {
+    const SIZE text = LabelSize();
+    at.width = text.cx;
+    at.height = text.cy;
+  }
+  return at;
+}
+
+// Measured on a memory DC of the screen's kind: the same pixels as on the
+// label's own, without fetching one for every label.
+SIZE NativePeer::LabelSize() const {
+  std::wstring text = Wide(control_.text());
+  if (text.empty()) text = L" ";
+  if (!state_.measuring) state_.measuring = CreateCompatibleDC(nullptr);
+  RECT size{0, 0, 0, 0};
+  HGDIOBJ old = SelectObject(state_.measuring, ControlFont());
+  DrawTextW(state_.measuring, text.c_str(), static_cast<int>(text.size()), &size,
+            DT_CALCRECT | DT_EXPANDTABS);
+  SelectObject(state_.measuring, old);
+  return {size.right, size.bottom};
 }
 
 // Place, size and font again, after a change of dpi.
@@ -170,13 +191,10 @@ void NativePeer::ApplyLayout() {
   Fit();
 }
 
-// The sizes that follow from the font: a label's from its text, a drop-down
-// box's from its rows, the folder list's rows.
+// The sizes that follow from the font besides a label's (in Placement): a
+// drop-down box's from its rows, the folder list's rows.
 void NativePeer::Fit() {
   switch (control_.kind()) {
-    case Kind::Label:
-      FitLabel();
-      break;
     case Kind::ComboBox:
     case Kind::DriveComboBox:
       FitDropDown();
@@ -190,15 +208,8 @@ void NativePeer::Fit() {
 }
 
 void NativePeer::FitLabel() {
-  std::wstring text = Wide(control_.text());
-  if (text.empty()) text = L" ";
-  RECT size{0, 0, 0, 0};
-  HDC dc = GetDC(window_);
-  HGDIOBJ old = SelectObject(dc, ControlFont());
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &size, DT_CALCRECT | DT_EXPANDTABS);
-  SelectObject(dc, old);
-  ReleaseDC(window_, dc);
-  SetWindowPos(window_, nullptr, 0, 0, size.right, size.bottom,
+  const SIZE size = LabelSize();
+  SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

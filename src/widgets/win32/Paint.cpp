@@ -131,27 +131,43 @@ void NativePeer::ApplyPicture() {
   picture_ = nullptr;
   pictureWidth_ = pictureHeight_ = 0;
   const Bitmap* bitmap = static_cast<Image&>(control_).picture();
-  if (bitmap) {
-    // At the form's scale, and only the part the box shows.
-    Form* form = control_.form();
-    const Bitmap shown = ScaleBitmap(*bitmap, form ? form->dpi() : kDesignDpi,
-                                     control_.bounds.width, control_.bounds.height);
-    if (shown.width > 0 && shown.height > 0) {
-      BITMAPINFO info{};
-      info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-      info.bmiHeader.biWidth = shown.width;
-      info.bmiHeader.biHeight = -shown.height;  // rows top-down, as the model keeps them
-      info.bmiHeader.biPlanes = 1;
-      info.bmiHeader.biBitCount = 32;
-      info.bmiHeader.biCompression = BI_RGB;
-      void* bits = nullptr;
-      picture_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-      // 0x00RRGGBB in memory is blue, green, red, 0: the DIB's own layout.
-      if (picture_ && bits) {
-        std::memcpy(bits, shown.pixels.data(), shown.pixels.size() * sizeof(std::uint32_t));
-        pictureWidth_ = shown.width;
-        pictureHeight_ = shown.height;
-      }
+  Form* form = control_.form();
+  const int dpi = form ? form->dpi() : kDesignDpi;
+  // At the form's scale; at the design's the pixels stay as they are, so
+  // the (slow) scaling is skipped there.
+  Bitmap scaled;
+  if (bitmap && dpi != kDesignDpi) {
+    scaled = ScaleBitmap(*bitmap, dpi, control_.bounds.width, control_.bounds.height);
+    bitmap = &scaled;
+  }
+  if (!bitmap || bitmap->pixels.size() != static_cast<std::size_t>(bitmap->width) *
+                                              static_cast<std::size_t>(bitmap->height)) {
+    InvalidatePicture();
+    return;
+  }
+  // Only the part the box shows.
+  const int width = std::min(bitmap->width, control_.bounds.width);
+  const int height = std::min(bitmap->height, control_.bounds.height);
+  if (width > 0 && height > 0) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // rows top-down, as the model keeps them
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    picture_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    // 0x00RRGGBB in memory is blue, green, red, 0: the DIB's own layout.
+    if (picture_ && bits) {
+      const auto rowBytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
+      for (int y = 0; y < height; ++y)
+        std::memcpy(
+            static_cast<char*>(bits) + static_cast<std::size_t>(y) * rowBytes,
+            &bitmap->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap->width)],
+            rowBytes);
+      pictureWidth_ = width;
+      pictureHeight_ = height;
     }
   }
   InvalidatePicture();

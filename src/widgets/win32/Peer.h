@@ -41,7 +41,8 @@ struct BackendState {
   std::unordered_map<const Control*, NativePeer*> byControl;
   std::vector<NativePeer*> forms;
   std::map<std::tuple<int, bool, bool, bool>, HFONT> fonts;
-  int scalableFace = -1;  // whether the scalable face exists; -1 not yet asked
+  HDC measuring = nullptr;  // for the sizes of texts, made when first needed
+  int scalableFace = -1;    // whether the scalable face exists; -1 not yet asked
   // Above 0 while the model is being copied into the windows: the
   // notifications this raises are not user actions.
   int mirroring = 0;
@@ -152,6 +153,7 @@ class NativePeer : public Peer {
   int Scale(int designValue) const;
   HFONT ControlFont() const;
   Rect Placement() const;
+  SIZE LabelSize() const;
   void ApplyLayout();
   void Fit();
   void FitLabel();
