@@ -44,10 +44,7 @@ constexpr NativeKind kNativeKinds[] = {
     {Kind::DriveComboBox, L"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL, 0, true, false},
 };
 
-const NativeKind& NativeKindOf(Kind kind) {
-  const NativeKind& native = kNativeKinds[static_cast<std::size_t>(kind)];
-  return native;
-}
+const NativeKind& NativeKindOf(Kind kind) { return kNativeKinds[static_cast<std::size_t>(kind)]; }
 
 // The enum's order is the table's.
 constexpr bool TableFollowsKinds() {
