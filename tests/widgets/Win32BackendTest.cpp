@@ -149,6 +149,22 @@ class FolderForm : public Form {
   }
 };
 
+// Two controls that start hidden between and after shown ones.
+const Design kLaterDesign[] = {
+    {"LaterForm", Kind::Form, "", 300, 100, 220, 120, "Später", 0, -1, nullptr, nullptr},
+    {"Top", Kind::Edit, "", 8, 8, 200, 21, "oben", 0, 0, nullptr, nullptr},
+    {"Middle", Kind::Edit, "", 8, 36, 200, 21, "", kHidden, 1, nullptr, nullptr},
+    {"Bottom", Kind::Edit, "", 8, 64, 200, 21, "unten", 0, 2, nullptr, nullptr},
+    {"Holder", Kind::ListBox, "", 8, 200, 100, 30, "", kHidden, 3, nullptr, nullptr},
+};
+
+class LaterForm : public Form {
+ public:
+  LaterForm(Application& app, const sys::FileSystem& fs) : Form("LaterForm", app) {
+    Build(kLaterDesign, std::size(kLaterDesign), fs);
+  }
+};
+
 std::wstring TextOf(HWND window) {
   wchar_t buffer[512] = {};
   GetWindowTextW(window, buffer, 512);
@@ -551,9 +567,9 @@ TEST_F(Win32BackendTest, WindowsOwnReaderRejectsWhatIsNotABitmap) {
 
 TEST_F(Win32BackendTest, ClosingTheMainFormEndsTheLoopClosingADialogOnlyHidesIt) {
   auto& dialog = app.CreateForm<FolderForm>(fs);
+  dialog.Show();
   HWND dialogWindow = backend.WindowOf(dialog);
   EXPECT_EQ(GetWindow(dialogWindow, GW_OWNER), FormWindow());
-  dialog.Show();
   EXPECT_TRUE(IsWindowVisible(dialogWindow));
   SendMessageW(dialogWindow, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindowVisible(dialogWindow));
@@ -565,6 +581,32 @@ TEST_F(Win32BackendTest, ClosingTheMainFormEndsTheLoopClosingADialogOnlyHidesIt)
   EXPECT_TRUE(app.terminated());
   EXPECT_FALSE(form->shown());
   EXPECT_FALSE(IsWindowVisible(FormWindow()));
+}
+
+TEST_F(Win32BackendTest, FormsAndControlsGetTheirWindowsWhenFirstShown) {
+  auto& later = app.CreateForm<LaterForm>(fs);
+  EXPECT_EQ(backend.WindowOf(later), nullptr);  // never shown, never made
+  later.Show();
+  HWND window = backend.WindowOf(later);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(GetWindow(window, GW_OWNER), FormWindow());
+  EXPECT_EQ(backend.WindowOf(*later.Find("Middle")), nullptr);
+  EXPECT_EQ(backend.WindowOf(*later.Find("Holder")), nullptr);
+
+  // Changed while it had no window, it shows its state when it gets one, in
+  // its own place on the Tab path.
+  later.Get<Edit>("Middle").SetText("mitte");
+  later.Get<ListBox>("Holder").SetItems({"a", "b"});
+  later.Find("Middle")->SetVisible(true);
+  HWND top = backend.WindowOf(*later.Find("Top"));
+  HWND middle = backend.WindowOf(*later.Find("Middle"));
+  HWND bottom = backend.WindowOf(*later.Find("Bottom"));
+  ASSERT_NE(middle, nullptr);
+  EXPECT_TRUE(IsWindowVisible(middle));
+  EXPECT_EQ(TextOf(middle), L"mitte");
+  EXPECT_EQ(GetNextDlgTabItem(window, top, FALSE), middle);
+  EXPECT_EQ(GetNextDlgTabItem(window, middle, FALSE), bottom);
+  EXPECT_EQ(backend.WindowOf(*later.Find("Holder")), nullptr);
 }
 
 TEST_F(Win32BackendTest, FolderListOpensRowsByDoubleClickAndEnterAndFollowsTheDrive) {

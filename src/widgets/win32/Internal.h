@@ -4,15 +4,25 @@
 #include <windows.h>
 
 #include <string>
-#include <string_view>
 
+#include "sys/WinText.h"
 #include "widgets/Application.h"
 
 namespace widgets::win32 {
 
-std::wstring Wide(std::string_view utf8);
-std::string Narrow(std::wstring_view wide);
+using sys::Narrow;
+using sys::Wide;
+
 std::wstring WindowTextOf(HWND window);
+
+// Functions of newer Windows versions are looked up, never imported: the
+// program must start on Windows XP.
+template <class Function>
+Function UserFunction(const char* name) {
+  HMODULE user = GetModuleHandleW(L"user32.dll");
+  FARPROC found = user ? GetProcAddress(user, name) : nullptr;
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+}
 
 // The components' font at the given pixel height in the face `face`. The
 // caller deletes it.

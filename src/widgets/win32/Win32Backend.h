@@ -35,8 +35,9 @@ class Win32Backend : public Backend {
   // Windows' own bitmap reader, so that every bitmap Windows reads shows.
   std::unique_ptr<Bitmap> ReadBitmap(const sys::FileSystem& fs, const std::string& path) override;
 
-  // The native window of a realized form or control; nullptr before Realize
-  // and for images, which their parent draws.
+  // The native window of a form or control; nullptr until it is first shown
+  // (a form's controls get theirs with it) and for images, which their
+  // parent draws.
   HWND WindowOf(const Control& control) const;
 
   // One message of the event loop: the dialog keys of the form it belongs to

@@ -1,0 +1,15 @@
+#include "sys/Text.h"
+#include "sys/WinText.h"
+
+namespace sys {
+
+std::wstring Wide(std::string_view utf8) {
+  const std::u16string text = Utf8ToUtf16(utf8);
+  return std::wstring(text.begin(), text.end());
+}
+
+std::string Narrow(std::wstring_view wide) {
+  return Utf16ToUtf8(std::u16string(wide.begin(), wide.end()));
+}
+
+}  // namespace sys
