@@ -231,7 +231,7 @@ bool ReadBitmapHeader(std::string_view file, BitmapHeader& header) {
 
 std::unique_ptr<Bitmap> DecodeBitmap(std::string_view file) {
   Layout layout;
-  if (!Parse(file, layout)) throw Error("Bitmap ist ungültig");
+  if (!Parse(file, layout)) throw Error(kInvalidBitmap);
   auto bmp = std::make_unique<Bitmap>();
   bmp->width = layout.header.width;
   bmp->height = layout.header.height;

@@ -31,6 +31,9 @@ struct BitmapHeader {
 // sides over 32768 or more than 2^24 pixels in all).
 bool ReadBitmapHeader(std::string_view file, BitmapHeader& header);
 
+// What the bitmap reader says of a file that is not a bitmap it can show.
+constexpr const char* kInvalidBitmap = "Bitmap ist ungültig";
+
 // Decodes a whole bitmap file; throws sys::Error("Bitmap ist ungültig") for
 // one that ReadBitmapHeader refuses. RLE data is read leniently like Windows
 // does: a run past a row or the data's end is cut off.

@@ -11,26 +11,10 @@
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
 #include "sys/Text.h"
+#include "sys/WinText.h"
 
 namespace sys {
 namespace {
-
-std::wstring Wide(const std::string& utf8) {
-  const std::u16string u16 = Utf8ToUtf16(utf8);
-  return std::wstring(u16.begin(), u16.end());
-}
-
-std::u16string U16(const wchar_t* wide, std::size_t length) {
-  std::u16string u16(length, u'\0');
-  for (std::size_t i = 0; i < length; ++i) u16[i] = static_cast<char16_t>(wide[i]);
-  return u16;
-}
-
-std::string Narrow(const wchar_t* wide, std::size_t length) {
-  return Utf16ToUtf8(U16(wide, length));
-}
-
-std::string Narrow(const wchar_t* wide) { return Narrow(wide, wcslen(wide)); }
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
@@ -216,10 +200,10 @@ class Win32FileSystem : public FileSystem {
     do {
       if (wcscmp(data.cFileName, L".") == 0 || wcscmp(data.cFileName, L"..") == 0) continue;
       // A lone surrogate (NTFS allows it) would come back as another name.
-      const std::u16string name = U16(data.cFileName, wcslen(data.cFileName));
-      if (!IsValidUtf16(name)) continue;
+      const std::wstring_view name(data.cFileName);
+      if (!IsValidUtf16(std::u16string(name.begin(), name.end()))) continue;
       const DWORD attributes = data.dwFileAttributes;
-      entries.push_back({Utf16ToUtf8(name), (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+      entries.push_back({Narrow(name), (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
                          (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0});
     } while (FindNextFileW(find, &data));
     FindClose(find);
@@ -266,7 +250,7 @@ class Win32FileSystem : public FileSystem {
     for (;;) {
       const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
       if (n == 0) return {};
-      if (n < buffer.size()) return Narrow(buffer.data(), n);
+      if (n < buffer.size()) return Narrow(std::wstring_view(buffer.data(), n));
       buffer.resize(buffer.size() * 2);
     }
   }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "sys/Bitmap.h"
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
 #include "widgets/win32/Peer.h"
@@ -205,7 +206,7 @@ std::unique_ptr<Bitmap> Win32Backend::ReadBitmap(const sys::FileSystem& fs,
   if (!loaded || !GetObjectW(loaded, sizeof info, &info) || info.bmWidth <= 0 ||
       info.bmHeight == 0) {
     if (loaded) DeleteObject(loaded);
-    throw sys::Error("Bitmap ist ungültig");
+    throw sys::Error(sys::kInvalidBitmap);
   }
   auto bitmap = std::make_unique<Bitmap>();
   bitmap->width = info.bmWidth;
@@ -224,7 +225,7 @@ std::unique_ptr<Bitmap> Win32Backend::ReadBitmap(const sys::FileSystem& fs,
                              bitmap->pixels.data(), &want, DIB_RGB_COLORS);
   ReleaseDC(nullptr, screen);
   DeleteObject(loaded);
-  if (rows != bitmap->height) throw sys::Error("Bitmap ist ungültig");
+  if (rows != bitmap->height) throw sys::Error(sys::kInvalidBitmap);
   for (auto& p : bitmap->pixels) p &= 0x00FFFFFFu;  // BGRA in memory is 0x00RRGGBB
   return bitmap;
 }
