@@ -63,6 +63,7 @@ e2e_cleanup() {
 }
 
 # Screen to X coordinates: Wine's virtual desktop is an X window of its own.
+# shellcheck disable=SC2034  # read by the scripts that source this file
 desktop_origin() {  # -> desk_x desk_y
   local xinfo
   desk_x=0 desk_y=0

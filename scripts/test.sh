@@ -10,12 +10,13 @@
 # x86-64 programs under Wine), e2e (the real program under Wine, from the
 # win64 build), fuzz (clang, libFuzzer targets). Wine prefixes and X servers
 # are CTest fixtures of each build folder. A failing workflow does not stop
-# the others; the exit code is non-zero when anything failed. The output of
-# each one stays in build/test-logs/.
+# the others, nor does a failed build stop the tests of the targets that
+# built; the exit code is non-zero when anything failed. The output of each
+# one stays in build/test-logs/.
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cd "$root"
+cd "$root" || exit 1
 
 # workflow:build folder
 steps=(native:native windows:windows win64:win64 e2e:win64 fuzz:fuzz)
@@ -49,13 +50,21 @@ for step in "${steps[@]}"; do
   say "$name: cmake --workflow --preset $name"
   cmake --workflow --preset "$name" 2>&1 | tee "$logs/$name.log"
   rc=${PIPESTATUS[0]}
+  broke=""
+  if [[ ! -f $junit && -f build/${step#*:}/CTestTestfile.cmake ]]; then
+    # The workflow stops at a failed build; one broken target must not hide
+    # the results of all the others.
+    broke="build failed (exit code $rc), tests run anyway; "
+    echo "test: the $name workflow broke off before its tests; running them anyway"
+    ctest --preset "$name" 2>&1 | tee -a "$logs/$name.log"
+  fi
   if [[ -f $junit ]]; then
     tests=$(count tests "$junit") failed=$(count failures "$junit")
     skipped=$(($(count skipped "$junit") + $(count disabled "$junit")))
     passed=$((tests - failed - skipped))
-    summary="$passed passed, $failed failed"
+    summary="$broke$passed passed, $failed failed"
     ((skipped > 0)) && summary+=", $skipped skipped"
-    # The tests ran, but something else broke (the build of one target, say).
+    # The tests ran, but something else broke.
     if ((rc != 0 && failed == 0)); then
       failed=1
       summary+="; cmake --workflow failed (exit code $rc)"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Wine and an X server for running the Windows builds.
 #
 # Run by CTest as fixtures (cmake/WineFixtures.cmake), on a state folder in
