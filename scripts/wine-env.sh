@@ -196,7 +196,12 @@ _quorrel_command() {
       # Only the Xvfb this folder started, not whatever now has its number.
       if [[ $(cat "/proc/$pid/comm" 2>/dev/null) == Xvfb ]]; then
         kill "$pid"
-        while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
+        # Until it has gone (or is only left for its new parent to reap).
+        local tries
+        for ((tries = 0; tries < 200; tries++)); do
+          [[ $(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null) =~ ^[RSDT]$ ]] || break
+          sleep 0.05
+        done
       fi
       ;;
     prefix)
