@@ -18,6 +18,12 @@ include_guard(GLOBAL)
 # TRUE when this build's programs run here: 64-bit ones always, 32-bit ones
 # only where the machine executes i386 code.
 function(quorrel_wine_usable var)
+  get_property(known GLOBAL PROPERTY quorrel_wine_usable SET)
+  if(known)
+    get_property(usable GLOBAL PROPERTY quorrel_wine_usable)
+    set(${var} ${usable} PARENT_SCOPE)
+    return()
+  endif()
   set(usable TRUE)
   if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
     execute_process(COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/wine-env.sh i386 RESULT_VARIABLE rc
@@ -27,6 +33,7 @@ function(quorrel_wine_usable var)
       message(STATUS "No tests under Wine for this i686 build: ${reason}")
     endif()
   endif()
+  set_property(GLOBAL PROPERTY quorrel_wine_usable ${usable})
   set(${var} ${usable} PARENT_SCOPE)
 endfunction()
 
