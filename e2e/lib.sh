@@ -11,8 +11,8 @@
 #   e2e_end 0                                 # the program has ended with code 0
 #   e2e_finish                                # summary and exit code
 #
-# Uses DISPLAY and the Wine set-up of the calling scripts/test.sh when there
-# is one, and makes its own otherwise.
+# Uses the Wine and display it is run in (`wine-env.sh run`, as the CTest
+# fixtures do) and makes its own otherwise.
 
 CAPTION="Quorrel v1.11 by Pelvar"
 # shellcheck disable=SC2034  # for the scripts that source this file
@@ -60,6 +60,17 @@ e2e_cleanup() {
   e2e_kill
   quorrel_wine_cleanup 2>/dev/null || true
   rm -rf "$tmp"
+}
+
+# Screen to X coordinates: Wine's virtual desktop is an X window of its own.
+# shellcheck disable=SC2034  # read by the scripts that source this file
+desktop_origin() {  # -> desk_x desk_y
+  local xinfo
+  desk_x=0 desk_y=0
+  if xinfo=$(xwininfo -name "Default - Wine desktop" 2>/dev/null); then
+    desk_x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$xinfo")
+    desk_y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$xinfo")
+  fi
 }
 
 # Unix path -> the Windows path the program sees: Wine maps / to drive Z:.

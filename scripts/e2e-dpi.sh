@@ -16,11 +16,13 @@ dpi=$1 screen=$2
 shift 2
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Never the caller's Wine and display: this dpi needs a prefix and a screen
-# of its own.
-unset QUORREL_WINE_READY DISPLAY
-export QUORREL_DPI=$dpi QUORREL_SCREEN=$screen
-export QUORREL_WINEPREFIX="$root/build/wineprefix-dpi$dpi-$screen"
+# This dpi needs a prefix and a screen of its own: the caller's Wine only
+# when it is one of this dpi and size (a CTest fixture's), otherwise our own.
+if [[ ${QUORREL_WINE_READY:-} != 1 || ${QUORREL_DPI:-} != "$dpi" || ${QUORREL_SCREEN:-} != "$screen" ]]; then
+  unset QUORREL_WINE_READY DISPLAY
+  export QUORREL_DPI=$dpi QUORREL_SCREEN=$screen
+  export QUORREL_WINEPREFIX="$root/build/wineprefix-dpi$dpi-$screen"
+fi
 
 # shellcheck source-path=SCRIPTDIR/.. source=e2e/lib.sh
 source "$root/e2e/lib.sh"
@@ -37,11 +39,7 @@ S() {
   if ((v >= 0)); then echo $(((v * dpi + 48) / 96)); else echo $((-((-v * dpi + 48) / 96))); fi
 }
 
-desk_x=0 desk_y=0
-if xinfo=$(xwininfo -name "Default - Wine desktop" 2>/dev/null); then
-  desk_x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$xinfo")
-  desk_y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$xinfo")
-fi
+desktop_origin
 
 expect_equal() {  # what got expected
   if [[ $2 == "$3" ]]; then ok "$1: $2"; else fail "$1: '$2', expected '$3'"; fi

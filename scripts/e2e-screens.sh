@@ -14,12 +14,7 @@ mkdir -p "$out"
 out=$(realpath "$out")
 rm -f "$out"/*.png
 
-# Screen to X coordinates: Wine's virtual desktop is an X window of its own.
-desk_x=0 desk_y=0
-if xinfo=$(xwininfo -name "Default - Wine desktop" 2>/dev/null); then
-  desk_x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$xinfo")
-  desk_y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$xinfo")
-fi
+desktop_origin
 screen_w=$(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1]}')
 screen_h=$(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[2]}')
 

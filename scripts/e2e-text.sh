@@ -39,12 +39,9 @@ utf16() {
 # The screen cropped to the main window, for looking at.
 screenshot() {  # name
   [[ -n $shots ]] || return 0
-  local x y w h desk_x=0 desk_y=0 xinfo
+  local x y w h desk_x desk_y
   read -r _ x y w h < <(drive window-rect "$CAPTION" | grep '^window ') || return 0
-  if xinfo=$(xwininfo -name "Default - Wine desktop" 2>/dev/null); then
-    desk_x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$xinfo")
-    desk_y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$xinfo")
-  fi
+  desktop_origin
   mkdir -p "$shots"
   sleep 0.7
   import -display "$DISPLAY" -window root -crop "${w}x${h}+$((x + desk_x))+$((y + desk_y))" \
