@@ -132,6 +132,20 @@ e2e_kill() {
   launcher_pid=""
 }
 
+# The smallest rectangle holding the named windows, in Wine's screen
+# coordinates, as "left top right bottom"; nothing when none of them shows.
+windows_rect() {  # caption...
+  local l=99999 t=99999 r=-1 b=-1 x y w h caption
+  for caption in "$@"; do
+    read -r _ x y w h < <(drive window-rect "$caption" | grep '^window ') || continue
+    ((x < l)) && l=$x
+    ((y < t)) && t=$y
+    ((x + w > r)) && r=$((x + w))
+    ((y + h > b)) && b=$((y + h))
+  done
+  ((r < 0)) || echo "$l $t $r $b"
+}
+
 # Checks that a visible control of the window shows the text.
 expect_text() {  # caption text
   if drive expect-text "$1" "$2" >/dev/null; then

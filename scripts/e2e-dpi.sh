@@ -80,21 +80,16 @@ page_x() { echo $(($(S 160) + $(S 4) + $(S "$1"))); }
 page_y() { echo $(($(S -24) + $(S 24) + $(S "$1"))); }
 
 shot() {  # name caption...
-  local l=99999 t=99999 r=-1 b=-1 x y w h caption name=$1
+  local name=$1 rect l t r b
   shift
-  for caption in "$@"; do
-    read -r _ x y w h < <(drive window-rect "$caption" | grep '^window ') || continue
-    ((x < l)) && l=$x
-    ((y < t)) && t=$y
-    ((x + w > r)) && r=$((x + w))
-    ((y + h > b)) && b=$((y + h))
-  done
+  rect=$(windows_rect "$@")
   sleep 0.7
   import -display "$DISPLAY" -window root "$tmp/screen.png"
-  if ((r < 0)); then
+  if [[ -z $rect ]]; then
     fail "$name.png: none of the windows ($*) found"
     return
   fi
+  read -r l t r b <<<"$rect"
   convert "$tmp/screen.png" -crop "$((r - l))x$((b - t))+$((l + desk_x))+$((t + desk_y))" +repage \
     "$out/$name.png"
   ok "$out/$name.png ($((r - l)) x $((b - t)))"

@@ -22,25 +22,19 @@ screen_h=$(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[2]}')
 # holds the windows with the given captions, grown downwards by <extra>
 # pixels (for a dropped-down list, which has no caption).
 shot() {  # name extra caption...
-  local name=$1 extra=$2
+  local name=$1 extra=$2 rect l t r b
   shift 2
-  local l=99999 t=99999 r=-1 b=-1 x y w h caption
-  for caption in "$@"; do
-    read -r _ x y w h < <(drive window-rect "$caption" | grep '^window ') || continue
-    ((x < l)) && l=$x
-    ((y < t)) && t=$y
-    ((x + w > r)) && r=$((x + w))
-    ((y + h > b)) && b=$((y + h))
-  done
+  rect=$(windows_rect "$@")
   # Let the last change paint.
   sleep 0.7
   local full="$tmp/screen.png"
   import -display "$DISPLAY" -window root "$full"
-  if ((r < 0)); then
+  if [[ -z $rect ]]; then
     cp "$full" "$out/$name.png"
     fail "$name.png: none of the windows ($*) found, the whole screen is kept"
     return
   fi
+  read -r l t r b <<<"$rect"
   b=$((b + extra))
   l=$((l + desk_x)) t=$((t + desk_y)) r=$((r + desk_x)) b=$((b + desk_y))
   ((l < 0)) && l=0

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CodePage.h"
 #include "FakeFileSystem.h"
 #include "PackageFixtures.h"
 #include "package/Package.h"
@@ -29,14 +30,7 @@ using test_support::kPackage;
 using test_support::Raw;
 using Lines = std::vector<std::string>;
 
-// Chooses the code page for one test and gives the system's back after it.
-class CodePage {
- public:
-  explicit CodePage(unsigned codePage) { sys::SetAnsiCodePage(codePage); }
-  ~CodePage() { sys::SetAnsiCodePage(0); }
-  CodePage(const CodePage&) = delete;
-  CodePage& operator=(const CodePage&) = delete;
-};
+using test_support::CodePage;
 
 std::string Utf16(const std::string& utf8, bool bigEndian) {
   std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";

@@ -1,4 +1,4 @@
-// Small helpers of the package tests and fuzzers.
+// Small helpers of the package and text tests and the fuzzers.
 #pragma once
 
 #include <cstddef>

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "CodePage.h"
+#include "PackageFixtures.h"
 #include "sys/Text.h"
 #include "sys/TextFile.h"
 
@@ -15,19 +17,8 @@ namespace {
 
 using sys::TextEncoding;
 
-template <std::size_t N>
-std::string Raw(const char (&text)[N]) {
-  return std::string(text, N - 1);
-}
-
-// Chooses the code page for one test and gives the system's back after it.
-class CodePage {
- public:
-  explicit CodePage(unsigned codePage) { sys::SetAnsiCodePage(codePage); }
-  ~CodePage() { sys::SetAnsiCodePage(0); }
-  CodePage(const CodePage&) = delete;
-  CodePage& operator=(const CodePage&) = delete;
-};
+using test_support::CodePage;
+using test_support::Raw;
 
 TEST(DecodeTextFile, MarkOrContentDecides) {
   const struct {
