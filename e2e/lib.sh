@@ -194,6 +194,15 @@ expect_state() {  # caption text "enabled|disabled [checked|unchecked]"
   fi
 }
 
+# Checks that nothing of that name exists.
+expect_absent() {  # path what
+  if [[ -e $1 ]]; then
+    fail "$2 exists: ${1#"$tmp"/}"
+  else
+    ok "no $2"
+  fi
+}
+
 # Byte-for-byte comparison of an installed file with where it came from.
 same_file() {  # installed expected what
   if [[ ! -f $1 ]]; then

@@ -237,11 +237,7 @@ run_errors() {
   # was never offered or chosen.
   check_installed "$pkg" "$newgame" sounds
   for absent in tables install_backup; do
-    if [[ -e $newgame/$absent ]]; then
-      fail "$absent was created in the new game folder"
-    else
-      ok "no $absent in the new game folder"
-    fi
+    expect_absent "$newgame/$absent" "$absent in the new game folder"
   done
   must click "$CAPTION" exit
   e2e_end 0
@@ -341,11 +337,7 @@ run_paths() {
   same_file "$game/install_backup/$first_texture" "$original/maps/$first_texture" "texture backup"
   local beside
   for beside in gamemodels gamemaps gamesounds gameinstall_backup; do
-    if [[ -e $tmp/$beside ]]; then
-      fail "$beside was written beside the game folder"
-    else
-      ok "nothing named $beside beside the game folder"
-    fi
+    expect_absent "$tmp/$beside" "$beside beside the game folder"
   done
   must click "$CAPTION" exit
   e2e_end 0

@@ -131,45 +131,49 @@ std::vector<Sample> Samples() {
   };
 }
 
-TEST(PackageEncodings, SetupLinesFieldsAndNames) {
+// Runs `check` for every sample in every encoding that can hold it, with the
+// code page of an 8-bit one chosen.
+template <class Check>
+void ForEachSampleAndEncoding(Check check) {
   for (const Sample& sample : Samples()) {
     for (const Encoding& encoding : kEncodings) {
       if (encoding.codePage != 0 && encoding.codePage != sample.codePage) continue;
       SCOPED_TRACE(std::string(sample.what) + " in " + encoding.what);
       const CodePage codePage(encoding.codePage);
-      FakeFileSystem fs;
-      fs.AddFile(kPackage + "setup.ini", encoding.encode(sample.setup));
-      const package::SetupFile setup = package::ReadSetupFile(fs, kPackage);
-      EXPECT_TRUE(setup.namesSafe);
-      EXPECT_EQ(setup.lines, sample.lines);
-      ASSERT_FALSE(setup.lines.empty());
-      const package::InfoFields info = package::ParseInfoLine(setup.lines[0]);
-      EXPECT_EQ(info.carName, sample.info.carName);
-      EXPECT_EQ(info.author, sample.info.author);
-      EXPECT_EQ(info.email, sample.info.email);
-      EXPECT_EQ(package::TextureLines(setup),
-                Lines(sample.lines.begin() + std::min<std::size_t>(3, sample.lines.size()),
-                      sample.lines.end()));
+      check(sample, encoding);
     }
   }
 }
 
+TEST(PackageEncodings, SetupLinesFieldsAndNames) {
+  ForEachSampleAndEncoding([](const Sample& sample, const Encoding& encoding) {
+    FakeFileSystem fs;
+    fs.AddFile(kPackage + "setup.ini", encoding.encode(sample.setup));
+    const package::SetupFile setup = package::ReadSetupFile(fs, kPackage);
+    EXPECT_TRUE(setup.namesSafe);
+    EXPECT_EQ(setup.lines, sample.lines);
+    ASSERT_FALSE(setup.lines.empty());
+    const package::InfoFields info = package::ParseInfoLine(setup.lines[0]);
+    EXPECT_EQ(info.carName, sample.info.carName);
+    EXPECT_EQ(info.author, sample.info.author);
+    EXPECT_EQ(info.email, sample.info.email);
+    EXPECT_EQ(package::TextureLines(setup),
+              Lines(sample.lines.begin() + std::min<std::size_t>(3, sample.lines.size()),
+                    sample.lines.end()));
+  });
+}
+
 TEST(PackageEncodings, ReadmeSectionsAndValues) {
-  for (const Sample& sample : Samples()) {
-    for (const Encoding& encoding : kEncodings) {
-      if (encoding.codePage != 0 && encoding.codePage != sample.codePage) continue;
-      SCOPED_TRACE(std::string(sample.what) + " in " + encoding.what);
-      const CodePage codePage(encoding.codePage);
-      FakeFileSystem fs;
-      fs.AddFile(kPackage + "readme.txt", encoding.encode(sample.readme));
-      for (const auto& [language, lines] : sample.readmeLines) {
-        SCOPED_TRACE(language);
-        bool found = false;
-        EXPECT_EQ(package::ReadReadme(fs, kPackage, language, found), lines);
-        EXPECT_TRUE(found);
-      }
+  ForEachSampleAndEncoding([](const Sample& sample, const Encoding& encoding) {
+    FakeFileSystem fs;
+    fs.AddFile(kPackage + "readme.txt", encoding.encode(sample.readme));
+    for (const auto& [language, lines] : sample.readmeLines) {
+      SCOPED_TRACE(language);
+      bool found = false;
+      EXPECT_EQ(package::ReadReadme(fs, kPackage, language, found), lines);
+      EXPECT_TRUE(found);
     }
-  }
+  });
 }
 
 // Where decoding goes wrong or the file holds no text, the readers still
