@@ -93,6 +93,11 @@ void NativePeer::CreateForm(HWND owner) {
   if (!window_) return;
   state_.byWindow[window_] = this;
   form.SetDpi(WindowDpi(window_));
+  // A picture given before the window existed was made at the design's
+  // scale; the screen's is known only now.
+  for (const auto& c : form.controls())
+    if (c->kind() == Kind::Image)
+      if (NativePeer* peer = state_.PeerOf(*c)) peer->ApplyPicture();
   PlaceForm(nullptr);
   // The system menu keeps moving and closing only.
   HMENU menu = GetSystemMenu(window_, FALSE);
