@@ -145,6 +145,20 @@ if [[ -z $lighter ]]; then
 else
   fail "the strip gets lighter or is no grey at:$lighter"
 fi
+# The picture shows at the scaled size: a point near its bottom right
+# corner shows the picture's own colour there, not the strip beside it.
+rgb_at() {  # image x y
+  convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- |
+    sed -n 's/^0,0: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'
+}
+read -r wr wg wb < <(rgb_at "$pkg/setup.bmp" 150 300)
+read -r gr gg gb < <(rgb_at "$tmp/screen.png" $((desk_x + left + $(S 150))) $((desk_y + top + $(S 300))))
+if [[ -n ${gb:-} ]] && ((${wr:-0} - gr < 48 && gr - ${wr:-0} < 48 && wg - gg < 48 && gg - wg < 48 &&
+  wb - gb < 48 && gb - wb < 48)); then
+  ok "the picture is scaled: design point 150,300 shows its colour ($gr,$gg,$gb)"
+else
+  fail "the picture is not scaled: design point 150,300 shows ${gr:-?},${gg:-?},${gb:-?}, the picture has ${wr:-?},${wg:-?},${wb:-?}"
+fi
 shot sprache "$CAPTION"
 
 must click "$CAPTION" english
