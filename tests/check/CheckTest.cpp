@@ -164,8 +164,15 @@ Result RunChecker(const std::vector<std::string>& args, const std::string& scrat
   PROCESS_INFORMATION process{};
   std::vector<wchar_t> line(command.begin(), command.end());
   line.push_back(L'\0');
-  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
-                     nullptr, &startup, &process)) {
+  // Wine now and then fails to start a process at all; that says nothing
+  // about the checker, so the start is tried again.
+  bool started = false;
+  for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+    started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS,
+                             nullptr, nullptr, &startup, &process) != 0;
+    if (!started) Sleep(200);
+  }
+  if (started) {
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
