@@ -331,12 +331,13 @@ void TForm1::Button8Click(Control&) {
     for (const std::string* sound : st.Car.Sounds())
       if (!game.empty() && !sound->empty() && fs.IsFile(game + "sounds\\" + *sound)) sounds = true;
     const bool vehicles = !game.empty() && fs.IsFile(game + "tables\\vehicles.bin");
-    CheckBox2.SetEnabled(sounds);
-    Label29.SetEnabled(sounds);
-    if (!sounds) CheckBox2.SetChecked(false);
-    CheckBox4.SetEnabled(vehicles);
-    Label30.SetEnabled(vehicles);
-    if (!vehicles) CheckBox4.SetChecked(false);
+    const auto offer = [](CheckBox& box, Label& label, bool on) {
+      box.SetEnabled(on);
+      label.SetEnabled(on);
+      if (!on) box.SetChecked(false);
+    };
+    offer(CheckBox2, Label29, sounds);
+    offer(CheckBox4, Label30, vehicles);
     return;
   }
   if (st.Car.TargetModel1.empty() || st.Car.TargetModel2.empty() || st.Car.TargetModel3.empty() ||
