@@ -1,0 +1,10 @@
+#include "sys/Registry.h"
+
+namespace sys {
+
+Registry& SystemRegistry() {
+  static MemoryRegistry none;
+  return none;
+}
+
+}  // namespace sys
