@@ -14,13 +14,13 @@ TEST_F(WizardTest, TypicalRunInstallsModelsTexturesSoundsAndVehicles) {
   Start();
   F1().RadioButton2.UserClick();  // english
   WalkToWaehlen(GamePath(), 1);
-  EXPECT_EQ(St().Car.TargetModel1, kRow1Model1);
+  EXPECT_EQ(St().Car().TargetModel1, kRow1Model1);
   EXPECT_TRUE(F1().RadioButton4.enabled());
   F1().RadioButton4.UserClick();
   EXPECT_EQ(F1().Button8.text(), "next");
 
   F1().Button8.UserClick();
-  EXPECT_EQ(Page(), "Advanced");
+  EXPECT_EQ(ShownPage(), "Advanced");
   EXPECT_TRUE(F1().CheckBox1.enabled());
   EXPECT_TRUE(F1().CheckBox2.enabled());
   EXPECT_TRUE(F1().CheckBox3.enabled());
@@ -29,7 +29,7 @@ TEST_F(WizardTest, TypicalRunInstallsModelsTexturesSoundsAndVehicles) {
     box->UserClick();
   F1().Button18.UserClick();
   ASSERT_TRUE(backend.shown.empty()) << backend.shown[0].text;
-  EXPECT_EQ(Page(), "Fertig");
+  EXPECT_EQ(ShownPage(), "Fertig");
 
   const struct {
     const char* file;
@@ -69,12 +69,12 @@ TEST_F(WizardTest, AdvancedIsShownEvenWithoutChoicesAndReportsThemOnFinish) {
   F1().Button5.UserClick();
   F1().Edit1.UserType("");
   F1().Button8.UserClick();
-  EXPECT_EQ(Page(), "Advanced");
+  EXPECT_EQ(ShownPage(), "Advanced");
   F1().Button18.UserClick();
   ASSERT_EQ(backend.shown.size(), 1u);
   EXPECT_EQ(backend.shown[0].kind, BoxKind::Information);
   EXPECT_EQ(backend.shown[0].text, "Es sind noch nicht alle Informationen vollständig!");
-  EXPECT_EQ(Page(), "Advanced");
+  EXPECT_EQ(ShownPage(), "Advanced");
 
   // Back on "Waehlen", the finish button leads through "Advanced" again, where
   // the backups are offered for the car and path chosen now.
@@ -83,11 +83,11 @@ TEST_F(WizardTest, AdvancedIsShownEvenWithoutChoicesAndReportsThemOnFinish) {
   F1().ComboBox1.UserSelect(1);
   EXPECT_EQ(F1().Button8.text(), "weiter");
   F1().Button8.UserClick();
-  EXPECT_EQ(Page(), "Advanced");
+  EXPECT_EQ(ShownPage(), "Advanced");
   EXPECT_TRUE(F1().CheckBox2.enabled());
   EXPECT_TRUE(F1().CheckBox4.enabled());
   F1().Button18.UserClick();
-  EXPECT_EQ(Page(), "Fertig");
+  EXPECT_EQ(ShownPage(), "Fertig");
 }
 
 TEST_F(WizardTest, PackageOffersDecideWhatAdvancedEnables) {
@@ -107,8 +107,8 @@ TEST_F(WizardTest, PackageOffersDecideWhatAdvancedEnables) {
     F1().Button2.UserClick();
     F1().Button5.UserClick();
     EXPECT_EQ(F1().Button8.text(), c.button8);
-    EXPECT_EQ(St().AdvancedOffered, c.sounds || c.vehicles ? 1 : 0);
-    EXPECT_EQ(St().VehiclesOffered, c.vehicles ? 1 : 0);
+    EXPECT_EQ(St().AdvancedOffered, c.sounds || c.vehicles);
+    EXPECT_EQ(St().VehiclesOffered, c.vehicles);
     EXPECT_EQ(F1().Label27.enabled(), c.sounds);
     EXPECT_EQ(F1().CheckBox1.enabled(), c.sounds);
     EXPECT_EQ(F1().Label28.enabled(), c.vehicles);
@@ -135,7 +135,7 @@ TEST_F(WizardTest, MissingChoicesAreReportedAndNothingIsWritten) {
     ASSERT_EQ(backend.shown.size(), 1u);
     EXPECT_EQ(backend.shown[0].kind, BoxKind::Information);
     EXPECT_EQ(backend.shown[0].caption, "quorrel");
-    EXPECT_EQ(Page(), "Waehlen");
+    EXPECT_EQ(ShownPage(), "Waehlen");
   }
   EXPECT_FALSE(fs::exists(game / "install_backup"));
   EXPECT_EQ(ReadFile(game / "models" / kRow1Model1), "game fordtco00.4ds");
@@ -154,13 +154,13 @@ TEST_F(WizardTest, AMissingGameFolderIsCreatedOnlyOnYes) {
   EXPECT_EQ(backend.shown[0].text,
             "Der angegebene Ordner existiert nicht! Soll er erstellt werden?");
   EXPECT_FALSE(fs::exists(root / "new"));
-  EXPECT_EQ(Page(), "Waehlen");
+  EXPECT_EQ(ShownPage(), "Waehlen");
 
   // Without the closing backslash the folders still land inside the new one.
   F1().Edit1.UserType(" " + Win(root / "new") + " ");
   backend.answers = {Answer::Yes};
   F1().Button8.UserClick();
-  EXPECT_EQ(Page(), "Fertig");
+  EXPECT_EQ(ShownPage(), "Fertig");
   EXPECT_TRUE(fs::is_directory(root / "new"));
   EXPECT_EQ(ReadFile(root / "new/models" / kRow1Model1), "pkg road");
   EXPECT_EQ(ReadFile(root / "new/maps/body.tga"), "pkg body");
@@ -190,7 +190,7 @@ TEST_F(WizardTest, FolderCreationErrorsStopTheRun) {
     ASSERT_EQ(backend.shown.size(), 2u);
     EXPECT_EQ(backend.shown[1].kind, BoxKind::Error);
     EXPECT_EQ(backend.shown[1].text, c.text);
-    EXPECT_EQ(Page(), "Waehlen");
+    EXPECT_EQ(ShownPage(), "Waehlen");
   }
   EXPECT_FALSE(fs::exists(root / "missing"));
 }
@@ -207,7 +207,7 @@ TEST_F(WizardTest, AFileNamedSoundsStopsTheInstallationAfterTheModels) {
   F1().Button18.UserClick();
   ASSERT_EQ(backend.shown.size(), 1u);
   EXPECT_EQ(backend.shown[0].text, "I/O-Fehler 183.");
-  EXPECT_EQ(Page(), "Advanced");
+  EXPECT_EQ(ShownPage(), "Advanced");
   EXPECT_EQ(ReadFile(game / "models" / kRow1Model1), "pkg road");
 }
 
@@ -226,7 +226,7 @@ TEST_F(WizardTest, CopiesThatFailAreListedAndFertigIsNotShown) {
   const std::string& text = backend.shown[0].text;
   EXPECT_EQ(text.rfind(i18n::TextsOf(i18n::kEnglish)[i18n::TextInstallFailed], 0), 0u) << text;
   EXPECT_NE(text.find(GamePath() + "maps\\wheel.tga"), std::string::npos) << text;
-  EXPECT_EQ(Page(), "Waehlen");
+  EXPECT_EQ(ShownPage(), "Waehlen");
   EXPECT_EQ(ReadFile(game / "maps/body.tga"), "pkg body");  // the rest was installed
 }
 
@@ -276,19 +276,19 @@ TEST_F(WizardTest, CarChoiceSetsTargetsAndTheBackupQuestion) {
   F1().RadioButton4.UserClick();
 
   F1().ComboBox1.UserType("Bolt");  // names no row: no car is chosen
-  EXPECT_EQ(St().Car.TargetModel1, "");
-  EXPECT_EQ(St().Car.TargetHorn, "");
+  EXPECT_EQ(St().Car().TargetModel1, "");
+  EXPECT_EQ(St().Car().TargetHorn, "");
   EXPECT_TRUE(F1().RadioButton5.checked());
   EXPECT_FALSE(F1().RadioButton4.enabled());
 
   F1().ComboBox1.UserType(" bolt ace coupe (BLAU)");  // row 1's text, as picking it
-  EXPECT_EQ(St().Car.TargetModel1, kRow1Model1);
+  EXPECT_EQ(St().Car().TargetModel1, kRow1Model1);
   EXPECT_TRUE(F1().RadioButton4.enabled());
   EXPECT_TRUE(F1().RadioButton5.checked());
 
   F1().ComboBox1.UserSelect(0);  // a header row empties everything
-  EXPECT_EQ(St().Car.TargetModel1, "");
-  EXPECT_EQ(St().Car.TargetHorn, "");
+  EXPECT_EQ(St().Car().TargetModel1, "");
+  EXPECT_EQ(St().Car().TargetHorn, "");
   EXPECT_FALSE(F1().RadioButton4.enabled());
   EXPECT_FALSE(F1().RadioButton5.enabled());
 
@@ -305,17 +305,17 @@ TEST_F(WizardTest, LanguageSwitchKeepsTheCarAndRewritesTheTexts) {
   F1().RadioButton4.UserClick();
   F1().Button7.UserClick();
   F1().Button4.UserClick();
-  EXPECT_EQ(Page(), "Sprache");
+  EXPECT_EQ(ShownPage(), "Sprache");
 
   F1().RadioButton6.UserClick();  // francais
-  EXPECT_EQ(St().LanguageName, "francais");
+  EXPECT_EQ(St().Language, i18n::kFrancais);
   EXPECT_EQ(F1().ComboBox1.text(), "Choisissez dans la liste");
   EXPECT_EQ(F1().ComboBox1.itemIndex(), -1);
   EXPECT_EQ(F1().ComboBox1.items().size(), 206u);
   EXPECT_EQ(F1().ComboBox1.items()[1], "Bolt Ace Coupe (bleu)");
   EXPECT_EQ(F1().Button8.text(), "Terminer");
   EXPECT_EQ(F1().Label29.text(), "");
-  EXPECT_EQ(St().Car.TargetModel1, kRow1Model1);  // the car stays chosen
+  EXPECT_EQ(St().Car().TargetModel1, kRow1Model1);  // the car stays chosen
   EXPECT_TRUE(F1().RadioButton4.checked());   // and so does the backup answer
   F1().Button1.UserClick();
   EXPECT_EQ(backend.shown.back().text,

@@ -40,7 +40,7 @@ TEST_F(PlayerPaths, TypedGamePathIsTheGameFolder) {
     F1().RadioButton4.UserClick();
     F1().Button8.UserClick();
     ASSERT_TRUE(backend.shown.empty()) << backend.shown[0].text;
-    EXPECT_EQ(Page(), "Fertig");
+    EXPECT_EQ(ShownPage(), "Fertig");
     EXPECT_EQ(ReadFile(game / "models/fordtco00.4ds"), "pkg road");
     EXPECT_EQ(ReadFile(game / "maps/body.tga"), "pkg body");
     EXPECT_EQ(ReadFile(game / "install_backup/fordtco00.4ds"), "game fordtco00.4ds");
@@ -58,7 +58,7 @@ TEST_F(PlayerPaths, BlankGamePathIsAMissingChoice) {
   F1().Button8.UserClick();
   ASSERT_EQ(backend.shown.size(), 1u);
   EXPECT_EQ(backend.shown[0].kind, BoxKind::Information);
-  EXPECT_EQ(Page(), "Waehlen");
+  EXPECT_EQ(ShownPage(), "Waehlen");
 }
 
 // Typed text in the car box chooses the row it names in the current language,
@@ -70,12 +70,12 @@ TEST_F(PlayerPaths, TypedCarNameChoosesItsRowOrNone) {
   F1().RadioButton2.UserClick();  // english
   WalkToWaehlen(GamePath(), 5);
   F1().ComboBox1.UserType("bolt ace coupe (blue)  ");
-  EXPECT_EQ(St().Car.TargetModel1, "fordtco00.4ds");
+  EXPECT_EQ(St().Car().TargetModel1, "fordtco00.4ds");
   EXPECT_TRUE(BackupOffered());
   F1().RadioButton4.UserClick();
 
   F1().ComboBox1.UserType("Bolt Ace Coupe (blau)");  // the deutsch text: not this language's
-  EXPECT_EQ(St().Car.TargetModel1, "");
+  EXPECT_EQ(St().Car().TargetModel1, "");
   EXPECT_FALSE(BackupOffered());
   EXPECT_TRUE(F1().RadioButton5.checked());
   F1().Button8.UserClick();
@@ -118,7 +118,7 @@ TEST_F(PlayerPaths, BackupQuestionFollowsThePath) {
 
   F1().RadioButton4.UserClick();
   F1().Button8.UserClick();
-  EXPECT_EQ(Page(), "Fertig");
+  EXPECT_EQ(ShownPage(), "Fertig");
   EXPECT_EQ(ReadFile(game / "install_backup/fordtco00.4ds"), "game fordtco00.4ds");
 }
 
@@ -153,23 +153,23 @@ TEST_F(PlayerPaths, AdvancedIsNeverSkipped) {
     WalkToWaehlen(GamePath(), 1);
     c.spoil();
     F1().Button8.UserClick();
-    ASSERT_EQ(Page(), "Advanced");
+    ASSERT_EQ(ShownPage(), "Advanced");
     F1().CheckBox1.UserClick();  // sounds, with no backup of them offered
     EXPECT_FALSE(F1().CheckBox2.enabled());
     F1().Button18.UserClick();
-    EXPECT_NE(Page(), "Fertig");
+    EXPECT_NE(ShownPage(), "Fertig");
     EXPECT_EQ(ReadFile(game / "sounds/horn11.wav"), "game horn11.wav");
 
     F1().Button17.UserClick();
     c.mend();
     backend.shown.clear();
     F1().Button8.UserClick();
-    ASSERT_EQ(Page(), "Advanced");
+    ASSERT_EQ(ShownPage(), "Advanced");
     EXPECT_TRUE(backend.shown.empty());
     EXPECT_TRUE(F1().CheckBox2.enabled());
     F1().CheckBox2.UserClick();
     F1().Button18.UserClick();
-    EXPECT_EQ(Page(), "Fertig");
+    EXPECT_EQ(ShownPage(), "Fertig");
     EXPECT_EQ(ReadFile(game / "sounds/horn11.wav"), "pkg horn");
     EXPECT_EQ(ReadFile(game / "install_backup/horn11.wav"), "game horn11.wav");
   }
@@ -238,7 +238,7 @@ TEST_F(PlayerPaths, TextureInANewInnerFolder) {
   WalkToWaehlen(GamePath(), 1);
   F1().Button8.UserClick();
   ASSERT_TRUE(backend.shown.empty()) << backend.shown[0].text;
-  EXPECT_EQ(Page(), "Fertig");
+  EXPECT_EQ(ShownPage(), "Fertig");
   EXPECT_EQ(ReadFile(game / "maps/body/door.tga"), "pkg door");
 }
 
@@ -260,7 +260,7 @@ TEST_F(PlayerPaths, StoppedInstallShowsEarlierFailuresToo) {
   EXPECT_EQ(backend.shown[0].kind, BoxKind::Error);
   EXPECT_EQ(backend.shown[0].text, "The following files could not be installed:\n" + GamePath() +
                                        "maps\\wheel.tga (source file missing)\n\nI/O-Fehler 183.");
-  EXPECT_EQ(Page(), "Advanced");
+  EXPECT_EQ(ShownPage(), "Advanced");
 }
 
 // A setup.ini far too large to be one is as unusable as a missing one, and
@@ -283,7 +283,7 @@ TEST_F(PlayerPaths, OversizedPackageTextsAreReported) {
   ASSERT_EQ(backend.shown.size(), 1u);
   EXPECT_EQ(backend.shown[0].text,
             "Datei " + Win(pkg) + "\\setup.ini kann nicht geöffnet werden: größer als 4 MB.");
-  EXPECT_EQ(Page(), "Fehler");
+  EXPECT_EQ(ShownPage(), "Fehler");
 }
 
 // The e-mail link opens only a plain address.

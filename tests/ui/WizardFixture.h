@@ -141,7 +141,8 @@ class WizardTest : public ::testing::Test {
 
   TForm1& F1() { return *wizard->Form1; }
   WizardState& St() { return wizard->state; }
-  std::string Page() { return F1().TabbedNotebook1.ActivePageCaption(); }
+  // The caption of the page the window shows.
+  std::string ShownPage() { return F1().TabbedNotebook1.ActivePageCaption(); }
   std::string GamePath() { return Win(game) + "\\"; }
 
   // Language, intro, game path, car row: up to the finish button of "Waehlen".
