@@ -16,7 +16,6 @@ class PlayerPaths : public WizardTest {
     fs::remove_all(pkg / "sounds");
     fs::remove_all(pkg / "tables");
   }
-  bool BackupOffered() { return F1().RadioButton4.enabled(); }
 };
 
 // However the game folder is typed, the files land inside it and the backup
@@ -37,8 +36,8 @@ TEST_F(PlayerPaths, TypedGamePathIsTheGameFolder) {
     Start();
     WalkToWaehlen(typed, 1);
     ASSERT_TRUE(BackupOffered());
-    F1().RadioButton4.UserClick();
-    F1().Button8.UserClick();
+    AnswerBackupJa();
+    FinishOnWaehlen();
     ASSERT_TRUE(backend.shown.empty()) << backend.shown[0].text;
     EXPECT_EQ(ShownPage(), "Fertig");
     EXPECT_EQ(ReadFile(game / "models/fordtco00.4ds"), "pkg road");
@@ -55,7 +54,7 @@ TEST_F(PlayerPaths, BlankGamePathIsAMissingChoice) {
   Start();
   WalkToWaehlen("   ", 1);
   EXPECT_FALSE(BackupOffered());
-  F1().Button8.UserClick();
+  FinishOnWaehlen();
   ASSERT_EQ(backend.shown.size(), 1u);
   EXPECT_EQ(backend.shown[0].kind, BoxKind::Information);
   EXPECT_EQ(ShownPage(), "Waehlen");
@@ -72,13 +71,13 @@ TEST_F(PlayerPaths, TypedCarNameChoosesItsRowOrNone) {
   F1().ComboBox1.UserType("bolt ace coupe (blue)  ");
   EXPECT_EQ(St().Car().TargetModel1, "fordtco00.4ds");
   EXPECT_TRUE(BackupOffered());
-  F1().RadioButton4.UserClick();
+  AnswerBackupJa();
 
   F1().ComboBox1.UserType("Bolt Ace Coupe (blau)");  // the deutsch text: not this language's
   EXPECT_EQ(St().Car().TargetModel1, "");
   EXPECT_FALSE(BackupOffered());
   EXPECT_TRUE(F1().RadioButton5.checked());
-  F1().Button8.UserClick();
+  FinishOnWaehlen();
   ASSERT_EQ(backend.shown.size(), 1u);
   EXPECT_EQ(backend.shown[0].kind, BoxKind::Information);
   EXPECT_EQ(ReadFile(game / "models/fordtco00.4ds"), "game fordtco00.4ds");
@@ -99,7 +98,7 @@ TEST_F(PlayerPaths, BackupQuestionFollowsThePath) {
   F1().Edit1.UserType(GamePath());
   EXPECT_TRUE(BackupOffered());
   EXPECT_TRUE(F1().RadioButton5.checked());
-  F1().RadioButton4.UserClick();
+  AnswerBackupJa();
   F1().Edit1.UserType(Win(game) + " ");  // still the same folder: the answer stays
   EXPECT_TRUE(F1().RadioButton4.checked());
 
@@ -116,8 +115,8 @@ TEST_F(PlayerPaths, BackupQuestionFollowsThePath) {
   EXPECT_TRUE(BackupOffered());
   EXPECT_TRUE(F1().RadioButton5.checked());
 
-  F1().RadioButton4.UserClick();
-  F1().Button8.UserClick();
+  AnswerBackupJa();
+  FinishOnWaehlen();
   EXPECT_EQ(ShownPage(), "Fertig");
   EXPECT_EQ(ReadFile(game / "install_backup/fordtco00.4ds"), "game fordtco00.4ds");
 }
@@ -152,23 +151,23 @@ TEST_F(PlayerPaths, AdvancedIsNeverSkipped) {
     Start();
     WalkToWaehlen(GamePath(), 1);
     c.spoil();
-    F1().Button8.UserClick();
+    FinishOnWaehlen();
     ASSERT_EQ(ShownPage(), "Advanced");
     F1().CheckBox1.UserClick();  // sounds, with no backup of them offered
     EXPECT_FALSE(F1().CheckBox2.enabled());
-    F1().Button18.UserClick();
+    FinishOnAdvanced();
     EXPECT_NE(ShownPage(), "Fertig");
     EXPECT_EQ(ReadFile(game / "sounds/horn11.wav"), "game horn11.wav");
 
-    F1().Button17.UserClick();
+    BackToWaehlen();
     c.mend();
     backend.shown.clear();
-    F1().Button8.UserClick();
+    FinishOnWaehlen();
     ASSERT_EQ(ShownPage(), "Advanced");
     EXPECT_TRUE(backend.shown.empty());
     EXPECT_TRUE(F1().CheckBox2.enabled());
     F1().CheckBox2.UserClick();
-    F1().Button18.UserClick();
+    FinishOnAdvanced();
     EXPECT_EQ(ShownPage(), "Fertig");
     EXPECT_EQ(ReadFile(game / "sounds/horn11.wav"), "pkg horn");
     EXPECT_EQ(ReadFile(game / "install_backup/horn11.wav"), "game horn11.wav");
@@ -182,12 +181,12 @@ TEST_F(PlayerPaths, AdvancedBackupBoxesAreDecidedAgain) {
   GameWithRow1();
   Start();
   WalkToWaehlen(GamePath(), 1);
-  F1().Button8.UserClick();
+  FinishOnWaehlen();
   F1().CheckBox2.UserClick();
   F1().CheckBox4.UserClick();
-  F1().Button17.UserClick();
+  BackToWaehlen();
   F1().Edit1.UserType(Win(root) + "\\");  // a folder without the game's files
-  F1().Button8.UserClick();
+  FinishOnWaehlen();
   EXPECT_FALSE(F1().CheckBox2.enabled());
   EXPECT_FALSE(F1().CheckBox2.checked());
   EXPECT_FALSE(F1().CheckBox4.enabled());
@@ -208,8 +207,8 @@ TEST_F(PlayerPaths, GameTexturesAreSavedWithTheModels) {
   Start();
   WalkToWaehlen(GamePath(), 1);
   F1().ComboBox2.UserSelect(1);  // a colour variant over the first texture
-  F1().RadioButton4.UserClick();
-  F1().Button8.UserClick();
+  AnswerBackupJa();
+  FinishOnWaehlen();
   ASSERT_TRUE(backend.shown.empty()) << backend.shown[0].text;
   EXPECT_EQ(ReadFile(game / "maps/body.tga"), "pkg blue");
   EXPECT_EQ(ReadFile(game / "maps/doors/left.tga"), "pkg left");
@@ -220,8 +219,8 @@ TEST_F(PlayerPaths, GameTexturesAreSavedWithTheModels) {
   backend.shown.clear();
   Start();
   WalkToWaehlen(GamePath(), 1);
-  F1().RadioButton4.UserClick();
-  F1().Button8.UserClick();
+  AnswerBackupJa();
+  FinishOnWaehlen();
   EXPECT_EQ(ReadFile(game / "install_backup/body.tga"), "game body");
   EXPECT_EQ(ReadFile(game / "maps/body.tga"), "pkg body");
 }
@@ -236,7 +235,7 @@ TEST_F(PlayerPaths, TextureInANewInnerFolder) {
   GameWithRow1();
   Start();
   WalkToWaehlen(GamePath(), 1);
-  F1().Button8.UserClick();
+  FinishOnWaehlen();
   ASSERT_TRUE(backend.shown.empty()) << backend.shown[0].text;
   EXPECT_EQ(ShownPage(), "Fertig");
   EXPECT_EQ(ReadFile(game / "maps/body/door.tga"), "pkg door");
@@ -253,9 +252,9 @@ TEST_F(PlayerPaths, StoppedInstallShowsEarlierFailuresToo) {
   Start();
   F1().RadioButton2.UserClick();  // english
   WalkToWaehlen(GamePath(), 1);
-  F1().Button8.UserClick();
+  FinishOnWaehlen();
   F1().CheckBox1.UserClick();
-  F1().Button18.UserClick();
+  FinishOnAdvanced();
   ASSERT_EQ(backend.shown.size(), 1u);
   EXPECT_EQ(backend.shown[0].kind, BoxKind::Error);
   EXPECT_EQ(backend.shown[0].text, "The following files could not be installed:\n" + GamePath() +
