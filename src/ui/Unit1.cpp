@@ -39,11 +39,14 @@ TForm1::TForm1(Application& app, Wizard& wizardRun)
   // The design's path is where the player starts from.
   st.GamePathTyped = Edit1.text();
   // The pages are named by Page, in the design's order.
-  for (int i = 0; i < kPageCount; ++i)
-    if (TabbedNotebook1.children()[static_cast<std::size_t>(i)]->text() !=
-        PageCaption(static_cast<Page>(i)))
-      throw std::logic_error("page " + std::to_string(i) + " of TabbedNotebook1 is not " +
-                             PageCaption(static_cast<Page>(i)));
+  const auto& pages = TabbedNotebook1.children();
+  for (int i = 0; i < kPageCount; ++i) {
+    const char* caption = PageCaption(static_cast<Page>(i));
+    if (static_cast<std::size_t>(i) >= pages.size() ||
+        pages[static_cast<std::size_t>(i)]->text() != caption)
+      throw std::logic_error(std::string("TabbedNotebook1 has no page ") + caption + " at " +
+                             std::to_string(i));
+  }
   OnShow = [this] { FormShow(); };
   OnPaint = [this](Canvas& canvas) { FormPaint(canvas); };
 }
