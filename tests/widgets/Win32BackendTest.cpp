@@ -346,7 +346,7 @@ bool HasTabControl(HWND parent) {
 TEST_F(Win32BackendTest, OnlyTheActivePageShowsAndNoTabIsThere) {
   EXPECT_TRUE(IsWindowVisible(Window("Go")));
   EXPECT_FALSE(IsWindowVisible(Window("Later")));
-  form->Get<Notebook>("Book").SelectPage("Zweite");
+  form->Get<Notebook>("Book").SelectPage(1);
   EXPECT_FALSE(IsWindowVisible(Window("Go")));
   EXPECT_TRUE(IsWindowVisible(Window("Later")));
   EXPECT_FALSE(HasTabControl(FormWindow()));
@@ -383,7 +383,7 @@ TEST_F(Win32BackendTest, TabFollowsTheDesignedOrderAndEnterPressesNothing) {
   EXPECT_EQ(form->calls["GoClick"], 0);
 
   // The focus leaves a page that is put away.
-  form->Get<Notebook>("Book").SelectPage("Zweite");
+  form->Get<Notebook>("Book").SelectPage(1);
   EXPECT_EQ(GetFocus(), Window("Later"));
 }
 
@@ -456,7 +456,7 @@ TEST_F(Win32BackendTest, PaintDrawsTheFormsLinesThenThePictureUnscaledAndCut) {
       sys::Utf16ToUtf8(reinterpret_cast<const char16_t*>(folder)) + "quorrel-backend-test.bmp";
   const std::string bytes = BitmapFile(50, 10, RGB(0, 128, 0));
   ASSERT_TRUE(WriteWholeFile(path, bytes));
-  form->Get<Image>("Strip").LoadFromFile(sys::SystemFileSystem(), path);
+  form->Get<Image>("Strip").SetPicture(backend.ReadBitmap(sys::SystemFileSystem(), path));
   DeleteFileW(reinterpret_cast<LPCWSTR>(sys::Utf8ToUtf16(path).c_str()));
   HWND window = FormWindow();
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
@@ -502,7 +502,7 @@ TEST_F(Win32BackendTest, MovingToAScreenOfAnotherDpiLaysTheFormOutAgain) {
   const std::string path =
       sys::Utf16ToUtf8(reinterpret_cast<const char16_t*>(folder)) + "quorrel-dpi-test.bmp";
   ASSERT_TRUE(WriteWholeFile(path, BitmapFile(50, 10, RGB(0, 128, 0))));
-  form->Get<Image>("Strip").LoadFromFile(sys::SystemFileSystem(), path);
+  form->Get<Image>("Strip").SetPicture(backend.ReadBitmap(sys::SystemFileSystem(), path));
   DeleteFileW(reinterpret_cast<LPCWSTR>(sys::Utf8ToUtf16(path).c_str()));
   HWND window = FormWindow();
 
@@ -556,7 +556,7 @@ TEST_F(Win32BackendTest, WindowsOwnReaderRejectsWhatIsNotABitmap) {
       sys::Utf16ToUtf8(reinterpret_cast<const char16_t*>(folder)) + "quorrel-not-a.bmp";
   ASSERT_TRUE(WriteWholeFile(path, "BM but nothing else"));
   try {
-    form->Get<Image>("Strip").LoadFromFile(sys::SystemFileSystem(), path);
+    form->Get<Image>("Strip").SetPicture(backend.ReadBitmap(sys::SystemFileSystem(), path));
     ADD_FAILURE() << "no error";
   } catch (const sys::Error& e) {
     EXPECT_STREQ(e.what(), "Bitmap ist ungültig");
