@@ -50,12 +50,22 @@ class FileSystem {
   // entries and subfolders included, unsorted. Names that are not valid
   // Unicode, and so could not be found again, are left out. Empty when
   // unreadable.
+  // Links are described by what they lead to; a link whose target is
+  // missing is left out like an unreadable entry.
   struct Entry {
     std::string name;
     bool folder = false;
-    bool hidden = false;  // hidden or system: never listed by ListFiles
+    bool hidden = false;   // hidden or system: never listed by ListFiles
+    bool link = false;     // a symbolic link or junction (see RealPath)
+    bool special = false;  // a FIFO, device or socket: opening it may block
   };
   virtual std::vector<Entry> ListEntries(const std::string& folder) const = 0;
+
+  // Where `path` leads once every link on the way is followed: a full path
+  // in the platform's own spelling, comparable only with other results of
+  // this call. Empty when that cannot be found out. Opens nothing but the
+  // entry's name; a file system without links gives `path` itself.
+  virtual std::string RealPath(const std::string& path) const { return path; }
 
   // Names of the plain files directly inside `folder` (hidden and system
   // files dropped), sorted as a sorted list box sorts. Empty when unreadable.

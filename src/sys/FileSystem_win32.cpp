@@ -18,6 +18,16 @@ namespace {
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
+// Reparse points that stand for another name: symbolic links and junctions
+// (name surrogates), unlike the placeholders of cloud storage.
+bool IsLinkTag(DWORD tag) { return (tag & 0x20000000u) != 0; }
+
+// The FIFOs, devices and sockets that Linux programs leave on NTFS.
+bool IsSpecialTag(DWORD tag) {
+  return tag == 0x80000023u /* AF_UNIX */ || tag == 0x80000024u /* LX_FIFO */ ||
+         tag == 0x80000025u /* LX_CHR */ || tag == 0x80000026u /* LX_BLK */;
+}
+
 unsigned LastError() {
   const DWORD error = GetLastError();
   return error != 0 ? static_cast<unsigned>(error) : 31;  // ERROR_GEN_FAILURE
@@ -203,11 +213,37 @@ class Win32FileSystem : public FileSystem {
       const std::wstring_view name(data.cFileName);
       if (!IsValidUtf16(std::u16string(name.begin(), name.end()))) continue;
       const DWORD attributes = data.dwFileAttributes;
+      const bool reparse = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
       entries.push_back({Narrow(name), (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
-                         (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0});
+                         (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0,
+                         reparse && IsLinkTag(data.dwReserved0),
+                         reparse && IsSpecialTag(data.dwReserved0)});
     } while (FindNextFileW(find, &data));
     FindClose(find);
     return entries;
+  }
+
+  std::string RealPath(const std::string& path) const override {
+    if (path.empty()) return {};
+    // Vista and later; Windows XP has no symbolic links, and a junction
+    // there stays unresolved, which callers take for the worst.
+    using FinalPath = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
+    static const auto finalPath = reinterpret_cast<FinalPath>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetFinalPathNameByHandleW")));
+    if (finalPath == nullptr) return {};
+    // No access asked: the entry is opened to learn its name, never read;
+    // backup semantics let a folder be opened at all.
+    Handle entry(CreateFileW(Wide(path).c_str(), 0,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!entry.valid()) return {};
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+      const DWORD n = finalPath(entry.get(), buffer.data(), static_cast<DWORD>(buffer.size()), 0);
+      if (n == 0) return {};
+      if (n < buffer.size()) return Narrow(std::wstring_view(buffer.data(), n));
+      buffer.resize(n + 1);
+    }
   }
 
   unsigned ReadAll(const std::string& path, std::string& bytes,
