@@ -139,8 +139,8 @@ class PackageView : public sys::FileSystem {
     if (Blocked(path)) return sys::kErrorAccessDenied;
     return fs_.ReadAll(path, bytes, maxBytes);
   }
-  std::string RealPath(const std::string& path) const override {
-    return Blocked(path) ? std::string() : fs_.RealPath(path);
+  Location Locate(const std::string& path) const override {
+    return Blocked(path) ? Location() : fs_.Locate(path);
   }
   std::string ExecutablePath() const override { return fs_.ExecutablePath(); }
   std::vector<std::string> Drives() const override { return fs_.Drives(); }
@@ -151,7 +151,7 @@ class PackageView : public sys::FileSystem {
   std::set<std::string> blocked_;
 };
 
-// Whether `real` is `root` or lies below it (both RealPath results).
+// Whether `real` is `root` or lies below it (both Locate results).
 bool IsUnder(std::string real, std::string root) {
   if (real.empty() || root.empty()) return false;
   std::replace(real.begin(), real.end(), '/', '\\');
@@ -200,7 +200,7 @@ class Checker {
   // out of it, FIFOs and devices are reported and fenced off before anything
   // is read, junk files are reported, and the files of maps\ are noted.
   void Survey() {
-    root_ = real_.RealPath(dir_);
+    root_ = real_.Locate(dir_).real;
     std::size_t seen = 0;
     Walk("", 0, seen);
   }
@@ -210,7 +210,12 @@ class Checker {
       if (++seen > kMaxEntries) return;
       const std::string rel = folder.empty() ? entry.name : folder + "\\" + entry.name;
       const std::string shown = entry.folder ? rel + "\\" : rel;
-      if (entry.link && !IsUnder(real_.RealPath(dir_ + rel), root_)) {
+      // Where an entry leads is asked of every one, not only of those the
+      // listing calls links: Wine shows a Linux link to a file as a file.
+      sys::FileSystem::Location location;
+      if (!entry.special) location = real_.Locate(dir_ + rel);
+      const bool outside = root_.empty() ? entry.link : !IsUnder(location.real, root_);
+      if (!entry.special && outside) {
         fs_.Block(rel);
         Error("outside-package", shown,
               std::string(entry.folder ? "a folder" : "a file") +
@@ -219,7 +224,7 @@ class Checker {
                   (entry.folder ? "folder" : "file") + " into the package");
         continue;
       }
-      if (entry.special) {
+      if (entry.special || location.special) {
         fs_.Block(rel);
         Error("not-a-file", rel,
               "a FIFO, device or socket, not a file: not opened; the wizard would wait for it "

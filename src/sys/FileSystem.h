@@ -61,11 +61,17 @@ class FileSystem {
   };
   virtual std::vector<Entry> ListEntries(const std::string& folder) const = 0;
 
-  // Where `path` leads once every link on the way is followed: a full path
-  // in the platform's own spelling, comparable only with other results of
-  // this call. Empty when that cannot be found out. Opens nothing but the
-  // entry's name; a file system without links gives `path` itself.
-  virtual std::string RealPath(const std::string& path) const { return path; }
+  // What `path` is once every link on the way is followed, found without
+  // reading the entry or waiting for it: where it really lies, as a full
+  // path in the platform's own spelling that is comparable only with other
+  // results of this call (empty when that cannot be found out), and whether
+  // it is a FIFO, device or socket rather than a file or folder. A file
+  // system without links gives `path` itself.
+  struct Location {
+    std::string real;
+    bool special = false;
+  };
+  virtual Location Locate(const std::string& path) const { return {path, false}; }
 
   // Names of the plain files directly inside `folder` (hidden and system
   // files dropped), sorted as a sorted list box sorts. Empty when unreadable.

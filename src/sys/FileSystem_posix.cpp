@@ -259,14 +259,17 @@ class PosixFileSystem : public FileSystem {
     return entries;
   }
 
-  std::string RealPath(const std::string& path) const override {
+  Location Locate(const std::string& path) const override {
+    Location location;
     const Resolved r = Resolve(path);
-    if (!r.exists) return {};
+    if (!r.exists) return location;
+    // stat and realpath never open the entry, so a FIFO cannot block here.
+    location.special = !S_ISREG(r.st.st_mode) && !S_ISDIR(r.st.st_mode);
     char* real = ::realpath(r.path.empty() ? "." : r.path.c_str(), nullptr);
-    if (real == nullptr) return {};
-    std::string result = real;
+    if (real == nullptr) return location;
+    location.real = real;
     ::free(real);
-    return result;
+    return location;
   }
 
   unsigned ReadAll(const std::string& path, std::string& bytes,

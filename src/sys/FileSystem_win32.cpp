@@ -19,8 +19,11 @@ namespace {
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 // Reparse points that stand for another name: symbolic links and junctions
-// (name surrogates), unlike the placeholders of cloud storage.
-bool IsLinkTag(DWORD tag) { return (tag & 0x20000000u) != 0; }
+// (name surrogates), unlike the placeholders of cloud storage. Wine shows a
+// Linux link to a folder as a reparse point without a tag.
+bool IsLinkTag(DWORD tag, DWORD attributes) {
+  return (tag & 0x20000000u) != 0 || (tag == 0 && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+}
 
 // The FIFOs, devices and sockets that Linux programs leave on NTFS.
 bool IsSpecialTag(DWORD tag) {
@@ -216,32 +219,48 @@ class Win32FileSystem : public FileSystem {
       const bool reparse = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
       entries.push_back({Narrow(name), (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
                          (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0,
-                         reparse && IsLinkTag(data.dwReserved0),
+                         reparse && IsLinkTag(data.dwReserved0, attributes),
                          reparse && IsSpecialTag(data.dwReserved0)});
     } while (FindNextFileW(find, &data));
     FindClose(find);
     return entries;
   }
 
-  std::string RealPath(const std::string& path) const override {
-    if (path.empty()) return {};
-    // Vista and later; Windows XP has no symbolic links, and a junction
-    // there stays unresolved, which callers take for the worst.
+  Location Locate(const std::string& path) const override {
+    Location location;
+    if (path.empty()) return location;
+    const std::wstring wide = Wide(path);
+    // No access asked: the entry is opened to learn what it is, never read,
+    // and opening does not wait even for a pipe. Backup semantics let a
+    // folder be opened at all.
+    Handle entry(CreateFileW(wide.c_str(), 0,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!entry.valid()) return location;
+    // Wine shows a Linux FIFO or device as a plain file; its handle tells.
+    location.special = GetFileType(entry.get()) != FILE_TYPE_DISK;
+    // Vista and later. Without it a name is taken as it is written, except
+    // a reparse point's, which stays unresolved: callers assume the worst.
     using FinalPath = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
     static const auto finalPath = reinterpret_cast<FinalPath>(reinterpret_cast<void*>(
         GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetFinalPathNameByHandleW")));
-    if (finalPath == nullptr) return {};
-    // No access asked: the entry is opened to learn its name, never read;
-    // backup semantics let a folder be opened at all.
-    Handle entry(CreateFileW(Wide(path).c_str(), 0,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!entry.valid()) return {};
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
-      const DWORD n = finalPath(entry.get(), buffer.data(), static_cast<DWORD>(buffer.size()), 0);
-      if (n == 0) return {};
-      if (n < buffer.size()) return Narrow(std::wstring_view(buffer.data(), n));
+      DWORD n = 0;
+      if (finalPath != nullptr) {
+        n = finalPath(entry.get(), buffer.data(), static_cast<DWORD>(buffer.size()), 0);
+      } else {
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+          return location;
+        n = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(),
+                             nullptr);
+      }
+      if (n == 0) return location;
+      if (n < buffer.size()) {
+        location.real = Narrow(std::wstring_view(buffer.data(), n));
+        return location;
+      }
       buffer.resize(n + 1);
     }
   }

@@ -100,6 +100,46 @@ void Hide(const std::string& root, std::string rel) {
 #endif
 }
 
+#ifdef _WIN32
+// The Linux path of a path, where the tests run under Wine; empty elsewhere.
+std::string UnixPath(const std::string& path) {
+  using ToUnix = char*(CDECL*)(LPCWSTR);
+  static const auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (toUnix == nullptr) return {};
+  char* unix = toUnix(Wide(path).c_str());
+  if (unix == nullptr) return {};
+  std::string result = unix;
+  HeapFree(GetProcessHeap(), 0, unix);
+  return result;
+}
+
+// Runs a Linux command line through Wine, which starts such programs but
+// cannot wait for them: true once `made` exists, within a few seconds.
+bool RunUnix(std::wstring command, const std::string& made) {
+  if (UnixPath(made).empty()) return false;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  command.push_back(L'\0');
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
+                      nullptr, &startup, &process))
+    return false;
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  for (int i = 0; i < 100; ++i) {
+    WIN32_FIND_DATAW data;
+    const HANDLE find = FindFirstFileW(Wide(made).c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+      FindClose(find);
+      return true;
+    }
+    Sleep(50);
+  }
+  return false;
+}
+#endif
+
 // Puts a FIFO, or a link to `target`, at `root` + `rel` in place of what is
 // there. Returns why it cannot be made here, or nothing.
 std::string MakeOdd(const std::string& root, const std::string& rel, bool fifo,
@@ -115,7 +155,7 @@ std::string MakeOdd(const std::string& root, const std::string& rel, bool fifo,
   const std::wstring command =
       fifo ? L"/usr/bin/mkfifo \"" + Wide(UnixPath(path)) + L"\""
            : L"/bin/ln -s \"" + Wide(UnixPath(target)) + L"\" \"" + Wide(UnixPath(path)) + L"\"";
-  if (!RunUnix(command)) return "cannot run Linux programs here to make " + rel;
+  if (!RunUnix(command, path)) return "cannot run Linux programs here to make " + rel;
 #else
   if (fifo ? ::mkfifo(path.c_str(), 0666) != 0 : ::symlink(target.c_str(), path.c_str()) != 0)
     return "cannot make " + rel;
