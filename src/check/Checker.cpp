@@ -213,8 +213,11 @@ class Checker {
       // Where an entry leads is asked of every one, not only of those the
       // listing calls links: Wine shows a Linux link to a file as a file.
       sys::FileSystem::Location location;
-      if (!entry.special) location = real_.Locate(dir_ + rel);
-      const bool outside = root_.empty() ? entry.link : !IsUnder(location.real, root_);
+      // A device name would open the device on Windows; such a name is
+      // never used for anything, so only its listing is believed.
+      const bool probe = !entry.special && package::IsSafeName(entry.name);
+      if (probe) location = real_.Locate(dir_ + rel);
+      const bool outside = probe && !root_.empty() ? !IsUnder(location.real, root_) : entry.link;
       if (!entry.special && outside) {
         fs_.Block(rel);
         Error("outside-package", shown,
