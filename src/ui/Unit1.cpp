@@ -152,7 +152,9 @@ void TForm1::ReadSetupFile() {
 // device.
 static std::vector<std::string> OfferableNames(std::vector<std::string> names) {
   names.erase(std::remove_if(names.begin(), names.end(),
-                             [](const std::string& n) { return !package::IsSafeName(n); }),
+                             [](const std::string& n) {
+                               return !package::IsSafeName(n) || package::IsJunkName(n);
+                             }),
               names.end());
   return names;
 }

@@ -40,6 +40,20 @@ TEST_F(WizardTest, OpensInDeutschOnSpracheWithThePackageRead) {
   EXPECT_TRUE(backend.shown.empty());
 }
 
+// Unzipped, the files systems leave in folders are plain files; they are
+// still no colour or model variant.
+TEST_F(WizardTest, JunkFilesAreNoVariants) {
+  FullPackage();
+  for (const char* junk : {"Thumbs.db", "desktop.ini", "._red.tga"}) {
+    WriteFile(pkg / "color" / junk, "junk");
+    WriteFile(pkg / "cars" / junk, "junk");
+  }
+  Start();
+  EXPECT_EQ(F1().ComboBox2.items(), (std::vector<std::string>{"Standard", "Blue.tga", "red.tga"}));
+  EXPECT_EQ(wizard->Form3->ComboBox1.items(),
+            (std::vector<std::string>{"Standard", "variant1.4ds", "variant2.4ds"}));
+}
+
 TEST_F(WizardTest, WithoutSetupIniOpensOnFehlerAndStillReadsPictureAndVariants) {
   WriteFile(pkg / "cars/variant.4ds", "v");
   WriteFile(pkg / "color/red.tga", "r");

@@ -82,6 +82,9 @@ std::unique_ptr<Bitmap> Win32Backend::ReadBitmap(const sys::FileSystem& fs,
   // A missing or unreadable file reports its I/O error, as the reader would.
   std::string probe;
   if (const unsigned code = fs.ReadAll(path, probe)) throw sys::InOutError(code);
+  // Windows would allocate whatever size the header claims; the checker's
+  // limits hold here too.
+  if (!sys::BitmapFitsLimits(probe)) throw sys::Error(sys::kInvalidBitmap);
   const win32::ScopedBitmap loaded(static_cast<HBITMAP>(LoadImageW(
       nullptr, win32::Wide(path).c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
   BITMAP info{};
