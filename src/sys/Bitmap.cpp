@@ -45,12 +45,12 @@ bool Parse(std::string_view b, Layout& out) {
     return false;
   if (b.size() < kFileHeader + headerSize) return false;
 
-  long width = 0, height = 0;
+  long long width = 0, height = 0;  // wide enough to negate any 32-bit height
   unsigned planes = 0, bits = 0, compression = 0;
   std::uint32_t sizeImage = 0, colours = 0;
   if (core) {
-    width = static_cast<long>(Read16(b, 18));
-    height = static_cast<long>(Read16(b, 20));
+    width = Read16(b, 18);
+    height = Read16(b, 20);
     planes = Read16(b, 22);
     bits = Read16(b, 24);
   } else {

@@ -245,6 +245,7 @@ TEST(Bitmap, SizeLimitBeforeLoading) {
        }(),
        false},
       {"top-down 40000 rows", Make(40, 24, 0, "", "", -40000).Bytes(), false},
+      {"top-down 2^31 rows", Make(40, 24, 0, "", "", INT32_MIN).Bytes(), false},
       {"core header 4096 x 4097",
        [] {
          BitmapFile f = Make(12, 24, 0, "", "", 4097);
