@@ -16,6 +16,12 @@ bool Held(unsigned code) {
   return code == sys::kErrorSharingViolation || code == kErrorLockViolation;
 }
 
+// Windows refuses to replace a file held open with "access denied" as often
+// as with a sharing violation; which one it is, the file system can tell.
+bool Held(const sys::FileSystem& fs, unsigned code, const std::string& path) {
+  return Held(code) || (code == sys::kErrorAccessDenied && fs.IsHeld(path));
+}
+
 // The hash of a file, empty when there is none; false with `code` when it is
 // there but cannot be read.
 bool HashIfThere(const sys::FileSystem& fs, const std::string& path, std::string& hash,
@@ -75,7 +81,7 @@ RestoreResult RestoreNewest(sys::FileSystem& fs, const std::string& game) {
         continue;
       }
       code = fs.RemoveFile(path);
-      if (Held(code)) return stop(path);
+      if (Held(fs, code, path)) return stop(path);
       if (code != 0 && code != sys::kErrorFileNotFound) leave(LeftAlone::kFailed, code);
       continue;
     }
@@ -103,7 +109,7 @@ RestoreResult RestoreNewest(sys::FileSystem& fs, const std::string& game) {
       continue;
     }
     code = fs.CopyOver(copy, path);
-    if (Held(code)) return stop(path);
+    if (Held(fs, code, path)) return stop(path);
     if (code != 0) {
       leave(LeftAlone::kFailed, code);
       continue;

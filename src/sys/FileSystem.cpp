@@ -158,5 +158,6 @@ unsigned FileSystem::ReadChunks(const std::string& path,
 unsigned FileSystem::WriteAll(const std::string&, std::string_view) { return kErrorNotSupported; }
 unsigned FileSystem::RemoveFile(const std::string&) { return kErrorNotSupported; }
 unsigned FileSystem::RemoveFolder(const std::string&) { return kErrorNotSupported; }
+bool FileSystem::IsHeld(const std::string&) const { return false; }
 
 }  // namespace sys

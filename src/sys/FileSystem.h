@@ -98,6 +98,11 @@ class FileSystem {
 
   // Deletes an empty folder. Returns 0 or the error code (50 by default).
   virtual unsigned RemoveFolder(const std::string& path);
+
+  // Whether another program holds the file open so that it can be neither
+  // replaced nor removed (Windows then often says "access denied", as for a
+  // write-protected file). False by default and where files are never held.
+  virtual bool IsHeld(const std::string& path) const;
 };
 
 // The platform's file system (Win32 on Windows, POSIX elsewhere).

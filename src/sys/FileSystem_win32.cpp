@@ -344,8 +344,21 @@ class Win32FileSystem : public FileSystem {
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return kErrorAccessDenied;
-    return RetryWhileRefused([&] { return DeleteFileW(wide.c_str()) ? 0u : LastError(); },
-                             SleepMs);
+    const unsigned code = RetryWhileRefused(
+        [&] { return DeleteFileW(wide.c_str()) ? 0u : LastError(); }, SleepMs);
+    return code == kErrorAccessDenied && IsHeld(path) ? kErrorSharingViolation : code;
+  }
+
+  bool IsHeld(const std::string& path) const override {
+    if (path.empty()) return false;
+    // Asking for the right to delete, sharing everything: only a handle of
+    // another program that does not share deletion stands in the way.
+    Handle probe(CreateFileW(Wide(path).c_str(), DELETE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (probe.valid()) return false;
+    const DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
   }
 
   unsigned RemoveFolder(const std::string& path) override {
