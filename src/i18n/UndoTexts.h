@@ -27,8 +27,9 @@ enum UndoSlot {
   UndoNotARecord,     // why, for a record this program did not write
   UndoRecordNotSaved, // %1 the record's path, %2 why
   UndoChooseFolder,   // when no folder is given
-  UndoSavedIn,        // "Fertig": %1 the backup folder
+  UndoSavedIn,        // "Fertig": where the replaced files are
   UndoHowTo,          // "Fertig": how to undo
+  UndoNothingSaved,   // "Fertig", in place of UndoSavedIn with every backup declined
   kUndoSlotCount
 };
 
