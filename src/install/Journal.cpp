@@ -152,6 +152,11 @@ unsigned Journal::Finish() {
   const Installation current = Current();
   if (current.files.empty()) return 0;
   record_.installations.push_back(current);
+  // With every backup declined nothing has made the folder yet.
+  const std::string folder = game_ + kBackupFolder;
+  if (!fs_.IsFolder(folder)) {
+    if (const unsigned code = fs_.MakeFolder(folder)) return code;
+  }
   return SaveRecord(fs_, game_, record_);
 }
 

@@ -212,6 +212,21 @@ TEST_F(RecordAndRestore, RecordThatCannotBeWrittenIsListed) {
   EXPECT_EQ(fs_.Content(Game("models\\car1.4ds")), "pkg model");
 }
 
+TEST_F(RecordAndRestore, EveryBackupDeclinedStillRecordsAndUndoesWhatItCan) {
+  install::InstallRequest request = Request();
+  request.backupModels = request.backupSounds = request.backupVehicles = false;
+  ASSERT_TRUE(install::InstallFiles(request, fs_).empty());
+  const install::Installation entry = Recorded().installations.at(0);
+  EXPECT_EQ(entry.files.size(), 7u);
+  const RestoreResult result = install::RestoreNewest(fs_, kGame);
+  EXPECT_EQ(result.outcome, RestoreResult::kRestored);
+  // The files that were there stay, listed; the new ones are gone.
+  EXPECT_EQ(result.left.size(), 6u);
+  for (const LeftAlone& left : result.left) EXPECT_EQ(left.why, LeftAlone::kNotSaved);
+  EXPECT_FALSE(fs_.IsFile(Game("maps\\body.bmp")));
+  EXPECT_FALSE(fs_.IsFile(Game(install::kRecordFile)));
+}
+
 TEST_F(RecordAndRestore, InstallingTwiceInOneRunRecordsEachFileOnce) {
   install::InstallRequest request = Request();
   request.car.TargetModel2 = request.car.TargetModel1;  // rows with one model name
