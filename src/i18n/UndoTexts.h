@@ -14,7 +14,7 @@ enum UndoSlot {
   UndoRestore,        // button: undo the newest
   UndoClose,          // button
   UndoListHeading,    // above the list of installations
-  UndoListRow,        // %1 car, %2 the catalogue car it replaced, %3 date
+  UndoListRow,        // %1 car, %2 the catalogue car it replaced, %3 date and time
   UndoNothing,        // %1 game folder
   UndoDone,           // %1 car
   UndoDonePartly,     // %1 car; the list of files left follows

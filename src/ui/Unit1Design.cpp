@@ -75,7 +75,7 @@ const Design kForm1Design[] = {
     {"Label13", Kind::Label, "Fertig", 8, 64, 219, 13, "Die Installation wurde erfolgreich durchgeführt.", 0, -1, nullptr, nullptr},
     {"Label14", Kind::Label, "Fertig", 8, 80, 228, 13, "Sie können das neue Fahrzeug nun verwenden.", 0, -1, nullptr, nullptr},
     {"Label31", Kind::Label, "Fertig", 8, 112, 250, 13, "Ersetzte Dateien sind in install_backup gesichert.", 0, -1, nullptr, nullptr},
-    {"Label32", Kind::Label, "Fertig", 8, 128, 300, 13, "Rückgängig über „Mafia cars (Quorrel)“ in der Programmliste.", 0, -1, nullptr, nullptr},
+    {"Label32", Kind::Label, "Fertig", 8, 128, 300, 13, "Rückgängig: „Mafia cars (Quorrel)“ deinstallieren.", 0, -1, nullptr, nullptr},
     {"Label7", Kind::Label, "Fertig", 8, 160, 315, 13, "Dieses Programm ist in Zusammenarbeit mit Dornik entstanden.", 0, -1, nullptr, nullptr},
     {"Button10", Kind::Button, "Fertig", 8, 312, 89, 25, "zurück", kDisabled, 0, nullptr, nullptr},
     {"Button11", Kind::Button, "Fertig", 128, 312, 89, 25, "Fertigstellen", kDisabled, 1, nullptr, nullptr},

@@ -19,12 +19,12 @@ namespace {
 // the buttons where the wizard's pages have them.
 // clang-format off
 const Design kForm4Design[] = {
-    {"Form4", Kind::Form, "", 298, 161, 507, 262, "Quorrel v1.11 by Pelvar", 0, -1, nullptr, nullptr},
+    {"Form4", Kind::Form, "", 250, 161, 600, 262, "Quorrel v1.11 by Pelvar", 0, -1, nullptr, nullptr},
     {"Label1", Kind::Label, "", 172, 16, 189, 24, "Quorrel", kHeading, -1, nullptr, nullptr},
-    {"Label2", Kind::Label, "", 172, 64, 200, 13, "", 0, -1, nullptr, nullptr},
-    {"ListBox1", Kind::ListBox, "", 172, 84, 327, 128, "", 0, 0, nullptr, nullptr},
-    {"Button1", Kind::Button, "", 276, 224, 105, 25, "Wiederherstellen", 0, 1, On<&TForm4::Button1Click>, nullptr},
-    {"Button2", Kind::Button, "", 412, 224, 89, 25, "Schlie\xC3\x9F" "en", 0, 2, On<&TForm4::Button2Click>, nullptr},
+    {"Label2", Kind::Label, "", 172, 64, 420, 13, "", 0, -1, nullptr, nullptr},
+    {"ListBox1", Kind::ListBox, "", 172, 84, 420, 128, "", 0, 0, nullptr, nullptr},
+    {"Button1", Kind::Button, "", 382, 224, 105, 25, "Wiederherstellen", 0, 1, On<&TForm4::Button1Click>, nullptr},
+    {"Button2", Kind::Button, "", 503, 224, 89, 25, "Schließen", 0, 2, On<&TForm4::Button2Click>, nullptr},
 };
 // clang-format on
 
@@ -116,8 +116,9 @@ void TForm4::ShowRecord() {
       language_ = i18n::LanguageFromName(installations.back().language);
     }
     for (auto it = installations.rbegin(); it != installations.rend(); ++it) {
+      // To the minute: the seconds tell a player nothing.
       rows.push_back(i18n::Fill(i18n::UndoText(language_, i18n::UndoListRow),
-                                {it->car, it->row, it->date}));
+                                {it->car, it->row, it->date.substr(0, 16)}));
     }
     if (!loaded.usable()) {
       install::RestoreResult refused;

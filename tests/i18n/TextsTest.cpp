@@ -168,7 +168,7 @@ TEST(UndoTexts, ButtonsReadAsPlayersKnowThem) {
 TEST(UndoTexts, FillPutsTheArgumentsInTheirPlaces) {
   EXPECT_EQ(i18n::Fill(i18n::UndoText(i18n::kEnglish, i18n::UndoListRow),
                        {"Roadster", "Bolt Ace Tudor", "2026-12-17 08:31"}),
-            "Roadster in place of Bolt Ace Tudor, 2026-12-17 08:31");
+            "2026-12-17 08:31   Roadster in place of Bolt Ace Tudor");
   EXPECT_EQ(i18n::Fill("%2 %1 %3 100%", {"a", "b"}), "b a %3 100%");
 }
 

@@ -69,8 +69,7 @@ TEST_F(RestoreWindow, UndoesTheInstallationAndTheEntryGoesWithIt) {
   // Below the design's texts: where the files went and how to undo.
   EXPECT_EQ(F1().Label13.text(), "Setup has successfully finished.");
   EXPECT_EQ(F1().Label31.text(), "Replaced files are saved in install_backup.");
-  EXPECT_EQ(F1().Label32.text(),
-            "To undo: \"Mafia cars (Quorrel)\" in Windows' list of programs.");
+  EXPECT_EQ(F1().Label32.text(), "To undo, uninstall \"Mafia cars (Quorrel)\".");
   EXPECT_TRUE(registry.HasKey(sys::RegistryRoot::CurrentUser, UninstallKey()));
   EXPECT_EQ(registry.ReadString(sys::RegistryRoot::CurrentUser, UninstallKey(), "UninstallString"),
             install::RestoreCommand(GamePath() + install::kProgramCopy, GamePath()));
@@ -78,8 +77,8 @@ TEST_F(RestoreWindow, UndoesTheInstallationAndTheEntryGoesWithIt) {
 
   TForm4& form = OpenRestore(Win(game));
   ASSERT_EQ(form.ListBox1.items().size(), 1u);
-  EXPECT_EQ(form.ListBox1.items()[0].rfind("Roadster in place of Bolt Ace Coupe (blue), ", 0), 0u)
-      << form.ListBox1.items()[0];
+  const std::string row = form.ListBox1.items()[0];
+  EXPECT_EQ(row.substr(16), "   Roadster in place of Bolt Ace Coupe (blue)") << row;
   EXPECT_EQ(form.Label2.text(), "Installed cars, the newest first:");
   EXPECT_EQ(form.Button1.text(), "Restore");
   EXPECT_EQ(form.Button2.text(), "Close");
