@@ -177,6 +177,12 @@ else
   fail "uninstall entry UninstallString is \"$command\""
 fi
 
+if wine uninstaller --list 2>/dev/null | grep -q "Mafia cars (Quorrel)"; then
+  ok "Wine's uninstaller lists the entry"
+else
+  fail "Wine's uninstaller does not list \"Mafia cars (Quorrel)\""
+fi
+
 start_restore "$command"
 expect_rows "Demo Roadster in place of $row_text"
 expect_text "$CAPTION" "Restore"

@@ -1,6 +1,7 @@
 // quorrel.exe: the wizard in its real window.
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,15 @@
 #include "ui/Wizard.h"
 #include "widgets/Application.h"
 #include "widgets/win32/Win32Backend.h"
+
+// The C++ runtime's own last words when an error escapes everything: its
+// default writes the error's demangled type to standard error, which a
+// window program does not have, and brings the whole demangler along (about
+// 50 KiB of a program that must stay below 512 KiB). Every handler runs under
+// the application's error guard, so this is only ever reached by a bug.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx
 
 namespace {
 
