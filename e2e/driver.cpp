@@ -9,6 +9,8 @@
 // Commands (timeouts in milliseconds; <caption> names a visible top-level
 // window, of the started process once `start` has run):
 //   start <exe> [<workdir>]            start a program (unix paths work under Wine)
+//   start-command <command line> [<workdir>]  start a program by a whole command
+//                                      line, as Windows starts an UninstallString
 //   wait-window <caption> <timeout>    wait until the window shows
 //   wait-gone <caption> <timeout>      wait until it no longer shows
 //   client-rect <caption>              print the client size and its screen origin
@@ -264,6 +266,18 @@ void Run(const Args& args) {
       Fail(L"cannot start " + exe + L" (error " + std::to_wstring(GetLastError()) + L")");
     g_started = true;
     Print(L"started " + exe + L" in " + (dir.empty() ? L"the current folder" : dir) +
+          L", process " + std::to_wstring(g_process.dwProcessId));
+  } else if (cmd == L"start-command") {
+    Need(args, 1, L"start-command <command line> [<workdir>]");
+    std::wstring commandLine = args[1];
+    const std::wstring dir = args.size() > 2 ? WindowsPath(args[2]) : std::wstring();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        dir.empty() ? nullptr : dir.c_str(), &startup, &g_process))
+      Fail(L"cannot start " + args[1] + L" (error " + std::to_wstring(GetLastError()) + L")");
+    g_started = true;
+    Print(L"started " + args[1] + L" in " + (dir.empty() ? L"the current folder" : dir) +
           L", process " + std::to_wstring(g_process.dwProcessId));
   } else if (cmd == L"wait-window") {
     Need(args, 2, L"wait-window <caption> <timeout>");

@@ -141,6 +141,8 @@ run_install() {
   local expected_new changed
   expected_new=$(
     printf '%s\n' "${backups[@]}"
+    # The record of installations and the program that undoes them.
+    printf '%s\n' install_backup/quorrel-record.txt install_backup/quorrel.exe
     for ((n = 4; n <= $(wc -l <"$pkg/setup.ini"); n++)); do
       t=$(setup_line "$pkg" "$n")
       [[ -n $t && ! -f $original/maps/$t ]] && echo "maps/$t"
@@ -236,9 +238,16 @@ run_errors() {
   # "integrate sounds", ticked before the failure, still applies; the rest
   # was never offered or chosen.
   check_installed "$pkg" "$newgame" sounds
-  for absent in tables install_backup; do
-    expect_absent "$newgame/$absent" "$absent in the new game folder"
-  done
+  expect_absent "$newgame/tables" "tables in the new game folder"
+  # Nothing of the game was there to save: only the record and the program
+  # that undoes it.
+  local kept
+  kept=$(cd "$newgame/install_backup" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ')
+  if [[ $kept == "quorrel-record.txt quorrel.exe " ]]; then
+    ok "install_backup in the new game folder holds the record and the program only"
+  else
+    fail "install_backup in the new game folder holds: $kept"
+  fi
   must click "$CAPTION" exit
   e2e_end 0
 

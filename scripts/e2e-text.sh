@@ -97,8 +97,10 @@ same_file "$game/models/${models[1]}" "$pkg/models/roadster.4ds" "model 2"
 same_file "$game/models/${models[2]}" "$pkg/models/roadster_crash.4ds" "model 3"
 same_file "$game/maps/$texture" "$pkg/maps/$texture" "texture with a Czech name"
 same_file "$game/maps/roadster_interior.tga" "$pkg/maps/roadster_interior.tga" "texture 2"
-# Nothing under a name decoded some other way.
-new_files=$(comm -13 <(cd "$original" && find . -type f | sort) <(cd "$game" && find . -type f | sort))
+# Nothing under a name decoded some other way. (install_backup\ holds what
+# the backup, on by default, saved, and the record of the installation.)
+new_files=$(comm -13 <(cd "$original" && find . -type f | sort) \
+  <(cd "$game" && find . -type f -not -path './install_backup/*' | sort))
 if [[ $new_files == "$(printf './maps/%s\n' "$texture" roadster_interior.tga | sort)" ]]; then
   ok "the new files in the game folder are the two textures"
 else

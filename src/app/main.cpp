@@ -1,10 +1,28 @@
 // quorrel.exe: the wizard in its real window.
 #include <windows.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "sys/CommandLine.h"
 #include "sys/FileSystem.h"
+#include "sys/Registry.h"
+#include "sys/Text.h"
+#include "sys/WinText.h"
+#include "ui/Unit4.h"
 #include "ui/Wizard.h"
 #include "widgets/Application.h"
 #include "widgets/win32/Win32Backend.h"
+
+// The C++ runtime's own last words when an error escapes everything: its
+// default writes the error's demangled type to standard error, which a
+// window program does not have, and brings the whole demangler along (about
+// 50 KiB of a program that must stay below 512 KiB). Every handler runs under
+// the application's error guard, so this is only ever reached by a bug.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx
 
 namespace {
 
@@ -32,7 +50,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   sys::FileSystem& fs = sys::SystemFileSystem();
   widgets::Win32Backend backend;
   widgets::Application app(backend, fs.ExecutablePath());
+  // quorrel.exe /restore "<game folder>": the restore window instead of the
+  // wizard, as the entry in Windows' list of programs starts it.
+  const std::vector<std::string> args = sys::SplitCommandLine(sys::Narrow(GetCommandLineW()));
+  if (args.size() >= 2 && sys::EqualsIgnoreCase(args[1], "/restore")) {
+    RestoreSession session(fs, sys::SystemRegistry());
+    return RunRestore(app, session, args.size() >= 3 ? args[2] : std::string());
+  }
   Wizard wizard(fs);
+  wizard.registry = &sys::SystemRegistry();
   // Windows' own reader, so that every bitmap Windows reads shows.
   wizard.readBitmap = [&backend](const sys::FileSystem& files, const std::string& path) {
     return backend.ReadBitmap(files, path);

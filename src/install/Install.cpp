@@ -2,9 +2,12 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 
+#include "install/Journal.h"
+#include "install/Record.h"
 #include "package/Package.h"
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
@@ -17,7 +20,7 @@ namespace {
 // they are because their backup failed.
 class Run {
  public:
-  explicit Run(sys::FileSystem& fs) : fs_(fs) {}
+  Run(sys::FileSystem& fs, Journal* journal) : fs_(fs), journal_(journal) {}
 
   // Single-level creation; anything else (a file in the way, a missing
   // parent, no rights) ends the run with the system's code.
@@ -73,10 +76,17 @@ class Run {
   // saving. When the saving fails, `original` is locked for this run.
   void Backup(const std::string& original, const std::string& backup) {
     if (!fs_.IsFile(original)) return;
-    unsigned code = fs_.CopyOver(original, backup, /*keepExisting=*/true);
-    // 80 with a folder of that name in the way saves nothing.
-    if (code == sys::kErrorFileExists && fs_.IsFile(backup)) code = 0;
-    Record(backup, original, code);
+    unsigned code = 0;
+    if (journal_) {
+      const Journal::Kept kept = journal_->Save(original, backup);
+      code = kept.code;
+      Record(kept.copy.empty() ? backup : kept.copy, original, code);
+    } else {
+      code = fs_.CopyOver(original, backup, /*keepExisting=*/true);
+      // 80 with a folder of that name in the way saves nothing.
+      if (code == sys::kErrorFileExists && fs_.IsFile(backup)) code = 0;
+      Record(backup, original, code);
+    }
     if (code != 0) {
       locked_[Key(original)] = code;
     } else {
@@ -93,7 +103,22 @@ class Run {
       Record(to, from, lock->second);
       return;
     }
-    Record(to, from, fs_.CopyOver(from, to));
+    if (journal_) {
+      // What is there must be known, and kept where undoing needs it, first.
+      if (const unsigned code = journal_->Prepare(to).code) {
+        locked_[Key(to)] = code;
+        Record(to, from, code);
+        return;
+      }
+    }
+    const unsigned code = fs_.CopyOver(from, to);
+    if (code == 0 && journal_) journal_->Written(to, from);
+    Record(to, from, code);
+  }
+
+  // The record's own failure, after the files.
+  void RecordFailure(const std::string& path, unsigned code) {
+    failures_.push_back(Failure{path, "", code, false});
   }
 
   std::vector<Failure> TakeFailures() { return std::move(failures_); }
@@ -133,6 +158,7 @@ class Run {
   }
 
   sys::FileSystem& fs_;
+  Journal* journal_;
   std::set<std::string> tidied_;
   std::vector<Failure> failures_;
   std::map<std::string, unsigned> locked_;
@@ -146,8 +172,56 @@ std::string GameFolder(const std::string& typed) {
   return folder;
 }
 
+namespace {
+
+// A record that is there but is not one this program wrote.
+constexpr unsigned kErrorInvalidData = 13;
+
+void CopyFiles(const InstallRequest& request, sys::FileSystem& fs, Run& run);
+
+}  // namespace
+
 std::vector<Failure> InstallFiles(const InstallRequest& request, sys::FileSystem& fs) {
-  Run run(fs);
+  const std::string recordPath = request.gamePath + kRecordFile;
+  std::unique_ptr<Journal> journal;
+  unsigned recordCode = 0;
+  if (request.keepRecord) {
+    LoadedRecord loaded = LoadRecord(fs, request.gamePath);
+    if (loaded.usable()) {
+      Installation heading;
+      heading.date = request.date.empty() ? LocalTimestamp() : request.date;
+      heading.car = request.carName;
+      heading.author = request.author;
+      heading.package = request.packageDir;
+      heading.row = request.catalogueRow;
+      heading.language = request.language;
+      const catalogue::Targets& car = request.car;
+      heading.targets = {car.TargetModel1,  car.TargetModel2,   car.TargetModel3,
+                         car.TargetSoundOn, car.TargetSoundOff, car.TargetSound0,
+                         car.TargetSound1,  car.TargetHorn};
+      journal = std::make_unique<Journal>(fs, request.gamePath, std::move(heading),
+                                          std::move(loaded.record));
+    } else {
+      recordCode = loaded.malformed ? kErrorInvalidData : loaded.code;
+    }
+  }
+  Run run(fs, journal.get());
+  try {
+    CopyFiles(request, fs, run);
+  } catch (Stopped& stopped) {
+    // What was written before the stop is recorded all the same.
+    if (journal) recordCode = journal->Finish();
+    if (recordCode != 0) stopped.failures.push_back(Failure{recordPath, "", recordCode, false});
+    throw;
+  }
+  if (journal) recordCode = journal->Finish();
+  if (recordCode != 0) run.RecordFailure(recordPath, recordCode);
+  return run.TakeFailures();
+}
+
+namespace {
+
+void CopyFiles(const InstallRequest& request, sys::FileSystem& fs, Run& run) {
   const std::string& game = request.gamePath;
   const std::string& package = request.packageDir;
   const std::string backupDir = game + "install_backup";
@@ -224,8 +298,8 @@ std::vector<Failure> InstallFiles(const InstallRequest& request, sys::FileSystem
     const std::string source = package + "tables\\vehicles.bin";
     if (fs.IsFile(source)) run.Install(source, vehicles);
   }
-
-  return run.TakeFailures();
 }
+
+}  // namespace
 
 }  // namespace install

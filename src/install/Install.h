@@ -31,6 +31,14 @@ struct InstallRequest {
   std::string colourName;      // its text
   bool installSounds = false, backupSounds = false;
   bool installVehicles = false, backupVehicles = false;
+
+  // --- The record of installations (install_backup\quorrel-record.txt):
+  // with keepRecord the run adds what it wrote, with these words about it.
+  bool keepRecord = false;
+  std::string carName, author;  // line 1 of setup.ini
+  std::string catalogueRow;     // the replaced car's row, in English
+  std::string language;         // "english"
+  std::string date;             // empty: now
 };
 
 // A copy that was meant to happen and did not.
@@ -74,6 +82,15 @@ std::string GameFolder(const std::string& typed);
 // name is empty (a sound slot without a target, a blank texture line, no
 // colour chosen or no first texture). A destination copied more than once in
 // a run is listed at most once, with the outcome of its last copy.
+//
+// With keepRecord, the record gains this installation when it wrote anything,
+// also when the run stops part-way: each game file written, with what was
+// there before. A game file an earlier recorded installation wrote is no
+// original: it is kept in install_backup\quorrel-record\<id>\ (whatever the
+// backup answer) rather than saved as install_backup\<name>, and a file that
+// cannot be kept so is not overwritten. A record that cannot be read or
+// written is listed as the failure of its own path (13 for one that is not a
+// record this program wrote); the files are installed all the same.
 std::vector<Failure> InstallFiles(const InstallRequest& request, sys::FileSystem& fs);
 
 }  // namespace install

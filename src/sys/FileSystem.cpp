@@ -139,3 +139,25 @@ bool ListBoxLess(const std::string& a, const std::string& b) {
 }
 
 }  // namespace sys
+
+// --- The record of installations and its undo: defaults for file systems
+// that do not write.
+namespace sys {
+namespace {
+constexpr unsigned kErrorNotSupported = 50;
+}  // namespace
+
+unsigned FileSystem::ReadChunks(const std::string& path,
+                                const std::function<void(std::string_view)>& sink) const {
+  std::string bytes;
+  const unsigned code = ReadAll(path, bytes, std::numeric_limits<std::uint64_t>::max());
+  if (code == 0) sink(bytes);
+  return code;
+}
+
+unsigned FileSystem::WriteAll(const std::string&, std::string_view) { return kErrorNotSupported; }
+unsigned FileSystem::RemoveFile(const std::string&) { return kErrorNotSupported; }
+unsigned FileSystem::RemoveFolder(const std::string&) { return kErrorNotSupported; }
+bool FileSystem::IsHeld(const std::string&) const { return false; }
+
+}  // namespace sys

@@ -90,6 +90,35 @@ class FileSystem {
 
   // Roots of the drives, such as "C:\".
   virtual std::vector<std::string> Drives() const = 0;
+
+  // --- Reading in pieces, writing whole files, removing: the record of
+  // installations and their undo. Not pure, so that file systems made for
+  // other tests need not know them; the platforms' own override all four.
+
+  // Passes the file's bytes to `sink` in order, a piece at a time (at most
+  // about 1 MiB each), so that memory stays flat whatever the file's size.
+  // Returns 0 or the error code. This default reads the whole file.
+  virtual unsigned ReadChunks(const std::string& path,
+                              const std::function<void(std::string_view)>& sink) const;
+
+  // Makes `bytes` the whole content of `path` as CopyOver writes: into a
+  // temporary file beside it, flushed, then put in its place in one step, so
+  // that a failure never leaves a half-written file. Returns 0 or the error
+  // code (50, not supported, by default).
+  virtual unsigned WriteAll(const std::string& path, std::string_view bytes);
+
+  // Deletes a file, never a folder; a refusal for a moment is tried again as
+  // CopyOver does. Returns 0 or the error code (2 when there is no such file;
+  // 50 by default).
+  virtual unsigned RemoveFile(const std::string& path);
+
+  // Deletes an empty folder. Returns 0 or the error code (50 by default).
+  virtual unsigned RemoveFolder(const std::string& path);
+
+  // Whether another program holds the file open so that it can be neither
+  // replaced nor removed (Windows then often says "access denied", as for a
+  // write-protected file). False by default and where files are never held.
+  virtual bool IsHeld(const std::string& path) const;
 };
 
 // The platform's file system (Win32 on Windows, POSIX elsewhere).

@@ -16,7 +16,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -70,6 +72,10 @@ unsigned WinErrorFromErrno(int err) {
 }
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// Codes only the undo's removals meet.
+constexpr unsigned kErrorDirectory = 267;    // ERROR_DIRECTORY: not a folder
+constexpr unsigned kErrorDirNotEmpty = 145;  // ERROR_DIR_NOT_EMPTY
 
 std::string Join(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
@@ -341,6 +347,83 @@ class PosixFileSystem : public FileSystem {
     std::vector<std::string> result;
     for (const auto& entry : drives_) result.push_back(std::string(1, entry.first) + ":\\");
     return result;
+  }
+
+  // --- The record of installations and its undo.
+
+  unsigned ReadChunks(const std::string& path,
+                      const std::function<void(std::string_view)>& sink) const override {
+    const Resolved r = Resolve(path);
+    if (!r.valid || !r.parentExists) return kErrorPathNotFound;
+    if (!r.exists) return kErrorFileNotFound;
+    if (S_ISDIR(r.st.st_mode)) return kErrorAccessDenied;
+    FileDescriptor in(::open(r.path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) return WinErrorFromErrno(errno);
+    std::vector<char> buffer(kChunk);
+    for (;;) {
+      const ssize_t n = ::read(in.get(), buffer.data(), buffer.size());
+      if (n == 0) return 0;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return WinErrorFromErrno(errno);
+      }
+      sink(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+    }
+  }
+
+  unsigned WriteAll(const std::string& path, std::string_view bytes) override {
+    const Resolved dst = Resolve(path);
+    if (!dst.valid || !dst.parentExists) return kErrorPathNotFound;
+    if (dst.exists && S_ISDIR(dst.st.st_mode)) return kErrorAccessDenied;
+    if (dst.exists && (dst.st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+      return kErrorAccessDenied;
+    }
+    if (!dst.exists && dst.mustBeFolder) return kErrorInvalidName;
+    const std::size_t slash = dst.path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : dst.path.substr(0, slash + 1);
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+      temp =
+          folder + TemporaryFileName(static_cast<std::uint32_t>(::getpid()), counter_.fetch_add(1));
+      fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0 && errno != EEXIST) return WinErrorFromErrno(errno);
+    }
+    if (fd < 0) return kErrorAlreadyExists;
+    TemporaryFile guard(temp);
+    FileDescriptor out(fd);
+    for (std::size_t written = 0; written < bytes.size();) {
+      const ssize_t w = ::write(out.get(), bytes.data() + written, bytes.size() - written);
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        return WinErrorFromErrno(errno);
+      }
+      written += static_cast<std::size_t>(w);
+    }
+    if (::fdatasync(out.get()) != 0) return WinErrorFromErrno(errno);
+    if (::close(out.release()) != 0) return WinErrorFromErrno(errno);
+    if (::rename(temp.c_str(), dst.path.c_str()) != 0) return WinErrorFromErrno(errno);
+    guard.Placed();
+    return 0;
+  }
+
+  unsigned RemoveFile(const std::string& path) override {
+    const Resolved r = Resolve(path);
+    if (!r.valid || !r.parentExists) return kErrorPathNotFound;
+    if (!r.exists) return kErrorFileNotFound;
+    if (S_ISDIR(r.st.st_mode)) return kErrorAccessDenied;
+    // Windows refuses to delete a read-only file; so does this.
+    if ((r.st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return kErrorAccessDenied;
+    return ::unlink(r.path.c_str()) == 0 ? 0 : WinErrorFromErrno(errno);
+  }
+
+  unsigned RemoveFolder(const std::string& path) override {
+    const Resolved r = Resolve(path);
+    if (!r.valid || !r.parentExists) return kErrorPathNotFound;
+    if (!r.exists) return kErrorFileNotFound;
+    if (!S_ISDIR(r.st.st_mode)) return kErrorDirectory;
+    if (::rmdir(r.path.c_str()) == 0) return 0;
+    return errno == ENOTEMPTY || errno == EEXIST ? kErrorDirNotEmpty : WinErrorFromErrno(errno);
   }
 
  private:

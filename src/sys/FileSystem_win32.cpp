@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <string>
 #include <utility>
 #include <vector>
@@ -318,6 +320,105 @@ class Win32FileSystem : public FileSystem {
     if (n == 0 || n >= sizeof buffer / sizeof buffer[0]) return drives;
     for (const wchar_t* p = buffer; *p != L'\0'; p += wcslen(p) + 1) drives.push_back(Narrow(p));
     return drives;
+  }
+
+  // --- The record of installations and its undo.
+
+  unsigned ReadChunks(const std::string& path,
+                      const std::function<void(std::string_view)>& sink) const override {
+    if (path.empty()) return kErrorPathNotFound;
+    // Shared for writing too: a file the game holds open can still be read,
+    // which is all a hash needs.
+    Handle file(CreateFileW(Wide(path).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.valid()) return LastError();
+    std::vector<char> buffer(kChunk);
+    for (;;) {
+      DWORD read = 0;
+      if (!ReadFile(file.get(), buffer.data(), kChunk, &read, nullptr)) return LastError();
+      if (read == 0) return 0;
+      sink(std::string_view(buffer.data(), read));
+    }
+  }
+
+  unsigned WriteAll(const std::string& path, std::string_view bytes) override {
+    if (path.empty()) return kErrorPathNotFound;
+    const std::wstring target = Wide(path);
+    const DWORD targetAttributes = GetFileAttributesW(target.c_str());
+    if (targetAttributes != INVALID_FILE_ATTRIBUTES &&
+        (targetAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
+      return kErrorAccessDenied;
+    }
+    std::size_t cut = target.find_last_of(L"\\/");
+    if (cut == std::wstring::npos && target.size() >= 2 && target[1] == L':') cut = 1;
+    const std::wstring folder = cut == std::wstring::npos ? L"" : target.substr(0, cut + 1);
+    std::wstring temp;
+    HANDLE created = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
+      temp = folder + Wide(TemporaryFileName(GetCurrentProcessId(), counter_++));
+      created = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (created == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS &&
+          GetLastError() != ERROR_ALREADY_EXISTS) {
+        return LastError();
+      }
+    }
+    if (created == INVALID_HANDLE_VALUE) return kErrorAlreadyExists;
+    TemporaryFile guard(temp);
+    Handle out(created);
+    unsigned error = 0;
+    for (std::size_t written = 0; written < bytes.size() && error == 0;) {
+      const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, kChunk));
+      DWORD n = 0;
+      if (!WriteFile(out.get(), bytes.data() + written, piece, &n, nullptr)) {
+        error = LastError();
+      } else if (n == 0) {
+        error = kErrorDiskFull;
+      }
+      written += n;
+    }
+    if (error == 0 && !FlushFileBuffers(out.get())) error = LastError();
+    if (!out.Close() && error == 0) error = LastError();
+    if (error != 0) return error;
+    error = RetryWhileRefused(
+        [&] {
+          return MoveFileExW(temp.c_str(), target.c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                     ? 0u
+                     : LastError();
+        },
+        SleepMs);
+    if (error == 0) guard.Placed();
+    return error;
+  }
+
+  unsigned RemoveFile(const std::string& path) override {
+    if (path.empty()) return kErrorPathNotFound;
+    const std::wstring wide = Wide(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return kErrorAccessDenied;
+    const unsigned code = RetryWhileRefused(
+        [&] { return DeleteFileW(wide.c_str()) ? 0u : LastError(); }, SleepMs);
+    return code == kErrorAccessDenied && IsHeld(path) ? kErrorSharingViolation : code;
+  }
+
+  bool IsHeld(const std::string& path) const override {
+    if (path.empty()) return false;
+    // Asking for the right to delete, sharing everything: only a handle of
+    // another program that does not share deletion stands in the way.
+    Handle probe(CreateFileW(Wide(path).c_str(), DELETE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (probe.valid()) return false;
+    const DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+  }
+
+  unsigned RemoveFolder(const std::string& path) override {
+    if (path.empty()) return kErrorPathNotFound;
+    return RemoveDirectoryW(Wide(path).c_str()) ? 0 : LastError();
   }
 
  private:

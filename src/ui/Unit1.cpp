@@ -6,7 +6,10 @@
 #include <utility>
 
 #include "catalogue/Catalogue.h"
+#include "i18n/UndoTexts.h"
 #include "install/Install.h"
+#include "install/Record.h"
+#include "install/Uninstall.h"
 #include "package/Package.h"
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
@@ -82,13 +85,13 @@ void TForm1::FormShow() {
 // A white-to-silver strip, 161 columns at 96 dpi; the step is single
 // precision, so column 80 comes out 223 where exact arithmetic would round to
 // 224. At another dpi each column takes the grey of the design column under it.
-void TForm1::FormPaint(Canvas& canvas) {
-  const int height = clientHeight + Scale(32);  // the window's outer height is always larger
+void PaintStrip(const widgets::Form& form, Canvas& canvas) {
+  const int height = form.clientHeight + form.Scale(32);  // the outer height is always larger
   const int start = 255, end = 192;
   const float step = static_cast<float>((end - start) * 0.00625);
-  const int last = Scale(160);
+  const int last = form.Scale(160);
   for (int x = 0; x <= last; ++x) {
-    const double column = x * static_cast<double>(widgets::kDesignDpi) / dpi();
+    const double column = x * static_cast<double>(widgets::kDesignDpi) / form.dpi();
     const double value = start + column * static_cast<double>(step);
     const auto grey = static_cast<std::uint32_t>(std::lround(value));
     canvas.SetPenColor(grey | grey << 8 | grey << 16);
@@ -96,6 +99,8 @@ void TForm1::FormPaint(Canvas& canvas) {
     canvas.LineTo(x, height);
   }
 }
+
+void TForm1::FormPaint(Canvas& canvas) { PaintStrip(*this, canvas); }
 
 // ---------------------------------------------------------------- package
 
@@ -129,6 +134,8 @@ void TForm1::ReadSetupFile() {
     Label19.SetText(info.author);
     Label21.SetText(info.email);
     st.InfoLine = info.email;
+    st.CarName = info.carName;
+    st.Author = info.author;
   }
 
   // A name that would lead outside the package or the game folder makes the
@@ -298,6 +305,13 @@ void TForm1::ShowState() {
   if (ComboBox2.itemIndex() != st.Colour.index) ComboBox2.SetItemIndex(st.Colour.index);
   Button8.SetText(Text(st.AdvancedAnnounced ? i18n::TextNext : i18n::TextFinish));
 
+  // "Fertig": below the design's texts, where the replaced files went and
+  // how to undo.
+  const install::InstallRequest request = MakeInstallRequest(st);
+  const bool saved = request.backupModels || request.backupSounds || request.backupVehicles;
+  Label31.SetText(i18n::UndoText(st.Language, saved ? i18n::UndoSavedIn : i18n::UndoNothingSaved));
+  Label32.SetText(i18n::UndoText(st.Language, i18n::UndoHowTo));
+
   // "Advanced"
   const struct {
     CheckBox* box;
@@ -445,20 +459,39 @@ void TForm1::InstallFiles() {
   } catch (const install::Stopped& stopped) {
     if (stopped.failures.empty()) throw;
     // The folder that stopped the run comes last, after what failed before it.
+    KeepUninstallEntry();
     throw sys::Error(FailureList(stopped.failures) + "\n\n" + stopped.what());
   }
+  KeepUninstallEntry();
   // Files that were meant to be installed and were not: say which and why
   // rather than report success.
   if (!failures.empty()) throw sys::Error(FailureList(failures));
+}
+
+// Whatever an installation wrote can be undone from Windows' list of
+// programs. The entry is a way in, no more: the undo works without it
+// (quorrel.exe /restore), so a failure to write it is not reported.
+void TForm1::KeepUninstallEntry() {
+  if (wizard.registry == nullptr) return;
+  const std::string game = st.GamePath();
+  const install::LoadedRecord record = install::LoadRecord(fs, game);
+  if (record.usable() && !record.record.installations.empty())
+    install::WriteUninstallEntry(fs, *wizard.registry, game);
 }
 
 std::string TForm1::FailureList(const std::vector<install::Failure>& failures) const {
   const i18n::Language language = st.Language;
   constexpr std::size_t kShown = 15;
   std::string message = Text(i18n::TextInstallFailed);
-  for (std::size_t i = 0; i < failures.size() && i < kShown; ++i)
-    message += "\n" + failures[i].destination + " (" +
-               i18n::FailureReason(language, failures[i].code, failures[i].sourceMissing) + ")";
+  for (std::size_t i = 0; i < failures.size() && i < kShown; ++i) {
+    const install::Failure& f = failures[i];
+    // The record of installations: 13 when it is there but is none.
+    const bool notARecord = f.source.empty() && f.code == 13;
+    message += "\n" + f.destination + " (" +
+               (notARecord ? i18n::UndoText(language, i18n::UndoNotARecord)
+                           : i18n::FailureReason(language, f.code, f.sourceMissing)) +
+               ")";
+  }
   if (failures.size() > kShown)
     message += "\n… (+" + std::to_string(failures.size() - kShown) + ")";
   return message;

@@ -119,6 +119,8 @@ class TForm1 : public widgets::Form {
   DESIGN_COMPONENT(Label, Label13);
   DESIGN_COMPONENT(Label, Label14);
   DESIGN_COMPONENT(Label, Label7);
+  DESIGN_COMPONENT(Label, Label31);  // where the replaced files are
+  DESIGN_COMPONENT(Label, Label32);  // how to undo
   DESIGN_COMPONENT(Button, Button10);
   DESIGN_COMPONENT(Button, Button11);
   DESIGN_COMPONENT(Button, Button12);
@@ -142,6 +144,7 @@ class TForm1 : public widgets::Form {
   // The texts of the language chosen, when they are not the ones shown.
   void ShowLanguage();
   void InstallFiles();
+  void KeepUninstallEntry();
   // The heading and one line per file that could not be installed.
   std::string FailureList(const std::vector<install::Failure>& failures) const;
   // The text of slot `slot` in the current language.
@@ -155,3 +158,6 @@ class TForm1 : public widgets::Form {
   // Set while ShowState runs: what it sets is no input of the player's.
   bool showing_ = false;
 };
+
+// The white-to-silver strip at the left of the program's windows.
+void PaintStrip(const widgets::Form& form, widgets::Canvas& canvas);

@@ -1,6 +1,6 @@
-// Form1's design: the window, its 72 components and the six pages.
+// Form1's design: the window, its 74 components and the six pages.
 #pragma once
 
 #include "widgets/Widgets.h"
 
-extern const widgets::Design kForm1Design[79];
+extern const widgets::Design kForm1Design[81];

@@ -11,7 +11,8 @@
 
 namespace sys {
 class FileSystem;
-}
+class Registry;
+}  // namespace sys
 namespace widgets {
 class Application;
 }
@@ -35,6 +36,9 @@ struct Wizard {
   TForm1* Form1 = nullptr;
   TForm2* Form2 = nullptr;
   TForm3* Form3 = nullptr;
+  // Where an installation puts its entry in Windows' list of programs; none
+  // (as in tests) keeps no entry.
+  sys::Registry* registry = nullptr;
 };
 
 // Creates Form1, Form2 and Form3 in this order, then shows Form1 and runs the

@@ -25,8 +25,15 @@ int ChosenCarRow(int pickedRow, const std::vector<std::string>& rows, const std:
 }
 
 void DecideBackup(WizardState& state, bool carModelInGame, bool keepAnswer) {
+  // Saving the game's files is what a player gets without asking for it:
+  // "nein" loses them, so it is only ever the player's own choice.
+  const bool couldAnswer = state.BackupPossible;
   state.BackupPossible = carModelInGame;
-  if (!carModelInGame || !keepAnswer) state.BackupModels = false;
+  if (!carModelInGame) {
+    state.BackupModels = false;
+  } else if (!keepAnswer || !couldAnswer) {
+    state.BackupModels = true;
+  }
 }
 
 void OfferOptionalContent(WizardState& state, const package::OptionalContent& content) {
@@ -90,5 +97,13 @@ install::InstallRequest MakeInstallRequest(const WizardState& state) {
   request.backupSounds = ticked(state.BackupSounds);
   request.installVehicles = ticked(state.InstallVehicles);
   request.backupVehicles = ticked(state.BackupVehicles);
+  // What the record of installations says of this one.
+  request.keepRecord = true;
+  request.carName = state.CarName;
+  request.author = state.Author;
+  const std::vector<catalogue::Row>& rows = catalogue::CarCatalogue();
+  if (state.CarRow >= 0 && state.CarRow < static_cast<int>(rows.size()))
+    request.catalogueRow = rows[static_cast<std::size_t>(state.CarRow)].text[i18n::kEnglish];
+  request.language = i18n::LanguageName(state.Language);
   return request;
 }

@@ -36,6 +36,8 @@ struct WizardState {
   std::string ModelSource;
   std::string ExtraModelSource;
   std::string InfoLine;
+  // Line 1's car name and author, for the record of installations.
+  std::string CarName, Author;
   int SetupLineCount = 0;
   int ColourCount = 0;
   std::array<std::string, 100> TextureNames;
@@ -75,7 +77,8 @@ int ChosenCarRow(int pickedRow, const std::vector<std::string>& rows, const std:
 
 // The backup question decided for the car and path now chosen, given
 // whether the game folder holds the car's model. "ja" is dropped when it
-// can no longer be given, and, unless `keepAnswer`, in any case.
+// can no longer be given; when it can, it is the answer, unless `keepAnswer`
+// and the player's answer to a question that could be answered before.
 void DecideBackup(WizardState& state, bool carModelInGame, bool keepAnswer);
 
 // What the package offers, from the probe on leaving "Einleitung". A box

@@ -133,3 +133,43 @@ TEST(FailureReasons, MissingDestinationFolderIsNotBlamedOnTheSource) {
 }
 
 }  // namespace
+
+// --- The texts of undoing installations.
+#include "i18n/UndoTexts.h"
+
+namespace {
+
+TEST(UndoTexts, EverySlotHasTextInEveryLanguage) {
+  for (Language language : kAll) {
+    for (int slot = 0; slot < i18n::kUndoSlotCount; ++slot) {
+      EXPECT_FALSE(i18n::UndoText(language, static_cast<i18n::UndoSlot>(slot)).empty())
+          << i18n::LanguageName(language) << " slot " << slot;
+    }
+  }
+}
+
+TEST(UndoTexts, ButtonsReadAsPlayersKnowThem) {
+  const std::pair<Language, const char*> restore[] = {{i18n::kDeutsch, "Wiederherstellen"},
+                                                      {i18n::kEnglish, "Restore"},
+                                                      {i18n::kCesky, "Obnovit"},
+                                                      {i18n::kFrancais, "Restaurer"}};
+  const std::pair<Language, const char*> close[] = {{i18n::kDeutsch, "Schlie\xC3\x9F" "en"},
+                                                    {i18n::kEnglish, "Close"},
+                                                    {i18n::kCesky, "Zav\xC5\x99\xC3\xADt"},
+                                                    {i18n::kFrancais, "Fermer"}};
+  for (const auto& [language, text] : restore) {
+    EXPECT_EQ(i18n::UndoText(language, i18n::UndoRestore), text);
+  }
+  for (const auto& [language, text] : close) {
+    EXPECT_EQ(i18n::UndoText(language, i18n::UndoClose), text);
+  }
+}
+
+TEST(UndoTexts, FillPutsTheArgumentsInTheirPlaces) {
+  EXPECT_EQ(i18n::Fill(i18n::UndoText(i18n::kEnglish, i18n::UndoListRow),
+                       {"Roadster", "Bolt Ace Tudor", "2026-12-17 08:31"}),
+            "2026-12-17 08:31   Roadster in place of Bolt Ace Tudor");
+  EXPECT_EQ(i18n::Fill("%2 %1 %3 100%", {"a", "b"}), "b a %3 100%");
+}
+
+}  // namespace

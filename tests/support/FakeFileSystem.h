@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -137,6 +139,73 @@ class FakeFileSystem : public sys::FileSystem {
   std::string ExecutablePath() const override { return exePath; }
   std::vector<std::string> Drives() const override { return drives; }
 
+  // --- The record of installations and its undo: whole-file writes (logged
+  // "write <path>", failing as copies onto that path fail), removals
+  // ("remove <path>", "rmdir <path>") and reads in pieces.
+
+  // Makes RemoveFile(path) fail with `code` (32: the game holds it open).
+  void FailRemove(const std::string& path, unsigned code) { removeFailures_[Key(path)] = code; }
+  // Copies, writes and removals work again (the game let go of its files).
+  void ClearWriteFailures() {
+    writeFailures_.clear();
+    removeFailures_.clear();
+  }
+  // Every file below `folder` (all when empty) by its path as spelt, with
+  // its content: a picture of the disk to compare.
+  std::map<std::string, std::string> Files(const std::string& folder = "") const {
+    std::map<std::string, std::string> files;
+    const std::string prefix = folder.empty() ? "" : Key(folder) + "\\";
+    for (const auto& [key, e] : entries_) {
+      if (!e.folder && key.compare(0, prefix.size(), prefix) == 0) files[e.spelt] = e.content;
+    }
+    return files;
+  }
+
+  unsigned ReadChunks(const std::string& path,
+                      const std::function<void(std::string_view)>& sink) const override {
+    std::string bytes;
+    if (const unsigned code = ReadAll(path, bytes, sys::kReadAllLimit)) return code;
+    // Two pieces, so that readers cannot count on one.
+    const std::size_t half = bytes.size() / 2;
+    sink(std::string_view(bytes).substr(0, half));
+    sink(std::string_view(bytes).substr(half));
+    return 0;
+  }
+
+  unsigned WriteAll(const std::string& path, std::string_view bytes) override {
+    log_.push_back("write " + path);
+    if (!ParentIsFolder(path)) return sys::kErrorPathNotFound;
+    const Node* target = Find(path);
+    if (target != nullptr && target->folder) return sys::kErrorAccessDenied;
+    const auto injected = writeFailures_.find(Key(path));
+    if (injected != writeFailures_.end()) return injected->second;
+    if (target != nullptr && target->readOnly) return sys::kErrorAccessDenied;
+    entries_.insert_or_assign(Key(path), Node{Normal(path), false, std::string(bytes)});
+    return 0;
+  }
+
+  unsigned RemoveFile(const std::string& path) override {
+    log_.push_back("remove " + path);
+    const Node* target = Find(path);
+    if (target == nullptr) return sys::kErrorFileNotFound;
+    if (target->folder) return sys::kErrorAccessDenied;
+    const auto injected = removeFailures_.find(Key(path));
+    if (injected != removeFailures_.end()) return injected->second;
+    if (target->readOnly) return sys::kErrorAccessDenied;
+    entries_.erase(Key(path));
+    return 0;
+  }
+
+  unsigned RemoveFolder(const std::string& path) override {
+    log_.push_back("rmdir " + path);
+    const Node* target = Find(path);
+    if (target == nullptr) return sys::kErrorFileNotFound;
+    if (!target->folder) return 267;  // not a folder
+    if (!ListEntries(path).empty()) return 145;  // not empty
+    entries_.erase(Key(path));
+    return 0;
+  }
+
  private:
   struct Node {
     Node(std::string path, bool isFolder, std::string bytes = "")
@@ -177,6 +246,7 @@ class FakeFileSystem : public sys::FileSystem {
   std::map<std::string, Node> entries_;
   std::map<std::string, unsigned> folderFailures_;
   std::map<std::string, unsigned> writeFailures_;
+  std::map<std::string, unsigned> removeFailures_;
   std::size_t capacity_ = static_cast<std::size_t>(-1);
   std::vector<std::string> log_;
   std::vector<std::string> tidied_;

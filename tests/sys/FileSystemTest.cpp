@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
+#include "sys/Sha256.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -741,6 +743,90 @@ TEST_F(FileSystemTest, ReportsFullAndReadOnlyDisks) {
   });
   if (!report) GTEST_SKIP() << "no private mounts here";
   EXPECT_EQ(*report, "112 112 old keep.bin | 5 5 5 old ");
+}
+#endif
+
+// --- Whole-file writes, reads in pieces and removals (the record of
+// installations and its undo).
+
+TEST_F(FileSystemTest, WritesWholeFilesInOneStep) {
+  struct Case {
+    const char* path;
+    unsigned code;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"out\\new.txt", 0, "written"},
+      {"out\\old.txt", 0, "written"},
+      {"out\\ro.txt", 5, "locked"},
+      {"data\\sub", 5, "<none>"},
+      {"nowhere\\new.txt", 3, "<none>"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(System().WriteAll(temp_.Path(c.path), "written"), c.code) << c.path;
+    EXPECT_EQ(Contents(c.path), c.result) << c.path;
+  }
+  EXPECT_EQ(System().ListFiles(temp_.Path("out")),
+            (std::vector<std::string>{"new.txt", "old.txt", "ro.txt"}));
+}
+
+TEST_F(FileSystemTest, ReadsInPiecesOfBoundedSize) {
+  std::string big(3 * 1024 * 1024 + 17, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 7919) >> 11);
+  temp_.Write("data\\big.bin", big);
+  std::string read;
+  std::size_t pieces = 0, largest = 0;
+  ASSERT_EQ(System().ReadChunks(temp_.Path("data\\big.bin"),
+                                [&](std::string_view piece) {
+                                  read += piece;
+                                  ++pieces;
+                                  largest = std::max(largest, piece.size());
+                                }),
+            0u);
+  EXPECT_TRUE(read == big);
+  EXPECT_GT(pieces, 1u);
+  EXPECT_LE(largest, std::size_t{1} << 20);
+
+  std::string hash;
+  EXPECT_EQ(sys::HashFile(System(), temp_.Path("data\\big.bin"), hash), 0u);
+  EXPECT_EQ(hash, sys::Sha256Hex(big));
+  EXPECT_EQ(sys::HashFile(System(), temp_.Path("data\\missing.bin"), hash), 2u);
+  EXPECT_EQ(hash, "");
+  EXPECT_EQ(sys::HashFile(System(), temp_.Path("data\\sub"), hash), 5u);
+}
+
+TEST_F(FileSystemTest, RemovesFilesAndEmptyFoldersOnly) {
+  EXPECT_EQ(System().RemoveFile(temp_.Path("out\\old.txt")), 0u);
+  EXPECT_EQ(Contents("out\\old.txt"), "<none>");
+  EXPECT_EQ(System().RemoveFile(temp_.Path("out\\old.txt")), 2u);
+  EXPECT_EQ(System().RemoveFile(temp_.Path("out\\ro.txt")), 5u);
+  EXPECT_EQ(Contents("out\\ro.txt"), "locked");
+  EXPECT_EQ(System().RemoveFile(temp_.Path("data\\sub")), 5u);
+  EXPECT_TRUE(System().IsFolder(temp_.Path("data\\sub")));
+
+  EXPECT_NE(System().RemoveFolder(temp_.Path("data")), 0u);
+  EXPECT_TRUE(System().IsFolder(temp_.Path("data")));
+  EXPECT_NE(System().RemoveFolder(temp_.Path("data\\a.txt")), 0u);
+  EXPECT_EQ(System().RemoveFolder(temp_.Path("data\\sub")), 0u);
+  EXPECT_FALSE(System().IsFolder(temp_.Path("data\\sub")));
+}
+
+#ifdef _WIN32
+// A file the game holds open is not removed: the removal says so.
+TEST_F(FileSystemTest, DoesNotRemoveAFileHeldOpen) {
+  HANDLE held = CreateFileW(temp_.Native("out\\old.txt").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const unsigned removed = System().RemoveFile(temp_.Path("out\\old.txt"));
+  const unsigned written = System().WriteAll(temp_.Path("out\\old.txt"), "new");
+  std::string hash;
+  const unsigned hashed = sys::HashFile(System(), temp_.Path("out\\old.txt"), hash);
+  CloseHandle(held);
+  EXPECT_EQ(removed, sys::kErrorSharingViolation);
+  EXPECT_TRUE(written == sys::kErrorAccessDenied || written == sys::kErrorSharingViolation)
+      << written;
+  EXPECT_EQ(hashed, 0u);  // reading it is still allowed
+  EXPECT_EQ(Contents("out\\old.txt"), "old");
 }
 #endif
 

@@ -268,17 +268,17 @@ TEST_F(WizardTest, CarChoiceSetsTargetsAndTheBackupQuestion) {
   Start();
   WalkToWaehlen(GamePath(), 1);
   EXPECT_TRUE(BackupOffered());
-  EXPECT_TRUE(F1().RadioButton5.checked());
-  AnswerBackupJa();
-  EXPECT_TRUE(St().BackupModels);
+  EXPECT_TRUE(F1().RadioButton4.checked());  // saving, unless the player says no
   F1().RadioButton5.UserClick();
   EXPECT_FALSE(St().BackupModels);
   AnswerBackupJa();
+  EXPECT_TRUE(St().BackupModels);
+  F1().RadioButton5.UserClick();
 
   F1().ComboBox1.UserType(" bolt ace coupe (BLAU)");  // row 1's text, as picking it
   EXPECT_EQ(St().CarRow, 1);
   EXPECT_TRUE(BackupOffered());
-  EXPECT_TRUE(F1().RadioButton5.checked());
+  EXPECT_TRUE(F1().RadioButton4.checked());  // a car chosen again is asked again
 
   F1().ComboBox1.UserSelect(0);  // a header row empties everything
   EXPECT_EQ(St().Car().TargetModel1, "");

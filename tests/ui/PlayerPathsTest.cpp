@@ -97,10 +97,10 @@ TEST_F(PlayerPaths, BackupQuestionFollowsThePath) {
 
   F1().Edit1.UserType(GamePath());
   EXPECT_TRUE(BackupOffered());
-  EXPECT_TRUE(F1().RadioButton5.checked());
-  AnswerBackupJa();
+  EXPECT_TRUE(F1().RadioButton4.checked());  // saving, unless the player says no
+  F1().RadioButton5.UserClick();
   F1().Edit1.UserType(Win(game) + " ");  // still the same folder: the answer stays
-  EXPECT_TRUE(F1().RadioButton4.checked());
+  EXPECT_TRUE(F1().RadioButton5.checked());
 
   F1().Edit1.UserType(Win(root));  // no such car there: "nein" and disabled
   EXPECT_FALSE(BackupOffered());
@@ -113,9 +113,8 @@ TEST_F(PlayerPaths, BackupQuestionFollowsThePath) {
   dialog.Button1.UserClick();
   EXPECT_EQ(F1().Edit1.text(), GamePath());
   EXPECT_TRUE(BackupOffered());
-  EXPECT_TRUE(F1().RadioButton5.checked());
+  EXPECT_TRUE(F1().RadioButton4.checked());
 
-  AnswerBackupJa();
   FinishOnWaehlen();
   EXPECT_EQ(ShownPage(), "Fertig");
   EXPECT_EQ(ReadFile(game / "install_backup/fordtco00.4ds"), "game fordtco00.4ds");

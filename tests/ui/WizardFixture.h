@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "sys/FileSystem.h"
 #include "sys/Text.h"
@@ -48,6 +49,18 @@ class TestFileSystem : public sys::FileSystem {
     if (unreadable.count(p)) return 5;
     return real().ReadAll(Map(p), bytes, maxBytes);
   }
+  // The record of installations and its undo.
+  unsigned ReadChunks(const std::string& p,
+                      const std::function<void(std::string_view)>& sink) const override {
+    if (unreadable.count(p)) return 5;
+    return real().ReadChunks(Map(p), sink);
+  }
+  unsigned WriteAll(const std::string& p, std::string_view bytes) override {
+    return real().WriteAll(Map(p), bytes);
+  }
+  unsigned RemoveFile(const std::string& p) override { return real().RemoveFile(Map(p)); }
+  unsigned RemoveFolder(const std::string& p) override { return real().RemoveFolder(Map(p)); }
+  bool IsHeld(const std::string& p) const override { return real().IsHeld(Map(p)); }
   std::string ExecutablePath() const override { return exe_; }
   std::vector<std::string> Drives() const override { return {"C:\\"}; }
 

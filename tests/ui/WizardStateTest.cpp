@@ -82,25 +82,27 @@ TEST(WizardState, TypedCarNameChoosesItsRowOrNone) {
     EXPECT_EQ(ChosenCarRow(c.picked, c.rows, c.typed), c.row) << c.picked << " " << c.typed;
 }
 
-// "ja" can be given only while the game folder holds the car's model; a new
-// car asks again, a new path keeps an answer that can still be given.
-TEST(WizardState, TheBackupAnswerIsKeptOnlyWhileItCanBeGiven) {
+// "ja" can be given only while the game folder holds the car's model, and
+// then it is the answer: a new car asks again with "ja"; a new path keeps
+// the player's answer while it can still be given.
+TEST(WizardState, SavingIsTheAnswerWheneverItCanBeGiven) {
   const struct {
-    bool answerBefore, carModelInGame, keepAnswer;
+    bool possibleBefore, answerBefore, carModelInGame, keepAnswer;
     bool possible, answer;
   } cases[] = {
-      {false, true, false, true, false},  {true, true, false, true, false},
-      {true, true, true, true, true},     {true, false, true, false, false},
-      {false, false, false, false, false}, {false, true, true, true, false},
+      {true, false, true, false, true, true},    {true, true, true, false, true, true},
+      {true, true, true, true, true, true},       {true, true, false, true, false, false},
+      {true, false, false, false, false, false}, {true, false, true, true, true, false},
+      {false, false, true, true, true, true},    {false, false, false, true, false, false},
   };
   for (const auto& c : cases) {
     WizardState s;
-    s.BackupPossible = true;
+    s.BackupPossible = c.possibleBefore;
     s.BackupModels = c.answerBefore;
     DecideBackup(s, c.carModelInGame, c.keepAnswer);
     EXPECT_EQ(s.BackupPossible, c.possible);
     EXPECT_EQ(s.BackupModels, c.answer)
-        << c.answerBefore << c.carModelInGame << c.keepAnswer;
+        << c.possibleBefore << c.answerBefore << c.carModelInGame << c.keepAnswer;
   }
 }
 

@@ -1,0 +1,41 @@
+// The texts of undoing installations: the restore window, its results and
+// the line on the "Fertig" page, in the four languages (UTF-8). %1, %2, %3
+// stand for what Fill puts in.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+#include "i18n/Texts.h"
+
+namespace i18n {
+
+enum UndoSlot {
+  UndoRestore,        // button: undo the newest
+  UndoClose,          // button
+  UndoListHeading,    // above the list of installations
+  UndoListRow,        // %1 car, %2 the catalogue car it replaced, %3 date and time
+  UndoNothing,        // %1 game folder
+  UndoDone,           // %1 car
+  UndoDonePartly,     // %1 car; the list of files left follows
+  UndoChanged,        // reasons a file was left alone
+  UndoNotSaved,
+  UndoCopyLost,
+  UndoCopyStays,      // %1 the copy's path
+  UndoHeld,           // %1 the file held open
+  UndoRefused,        // %1 the record's path, %2 why
+  UndoNotARecord,     // why, for a record this program did not write
+  UndoRecordNotSaved, // %1 the record's path, %2 why
+  UndoChooseFolder,   // when no folder is given
+  UndoSavedIn,        // "Fertig": where the replaced files are
+  UndoHowTo,          // "Fertig": how to undo
+  UndoNothingSaved,   // "Fertig", in place of UndoSavedIn with every backup declined
+  kUndoSlotCount
+};
+
+const std::string& UndoText(Language language, UndoSlot slot);
+
+// `text` with %1, %2, %3 replaced by the arguments in turn.
+std::string Fill(const std::string& text, std::initializer_list<std::string> arguments);
+
+}  // namespace i18n

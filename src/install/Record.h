@@ -1,0 +1,104 @@
+// The record of installations kept in the game folder's install_backup\: what
+// each installation wrote and what was there before, so that it can be undone
+// exactly. A UTF-8 text file a player can read in Notepad, always written
+// whole through a temporary file; the README describes its lines.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sys {
+class FileSystem;
+}
+
+namespace install {
+
+// Paths inside the game folder.
+constexpr const char* kRecordFile = "install_backup\\quorrel-record.txt";
+// Files an installation keeps for its undo that do not belong among the
+// game's first originals: install_backup\quorrel-record\<id>\<game path>.
+constexpr const char* kRecordFolder = "install_backup\\quorrel-record";
+constexpr const char* kBackupFolder = "install_backup";
+
+// What was in a game file's place before an installation wrote it.
+struct Before {
+  enum Kind {
+    kNone,     // no file: undoing removes it
+    kUnsaved,  // a file the player chose not to save: undoing leaves the file
+    kSaved,    // saved for this installation; its copy goes once it is back
+    kFound,    // an equal copy was there already (install_backup\<name>); it stays
+  };
+  Kind kind = kNone;
+  std::string hash;  // kSaved, kFound: SHA-256 of the copy
+  std::string copy;  // kSaved, kFound: the copy, inside install_backup\.
+};
+
+struct RecordedFile {
+  std::string path;     // inside the game folder: models\car1.4ds
+  std::string written;  // SHA-256 of what the installation wrote
+  Before before;
+};
+
+// One installation, as the record holds it.
+struct Installation {
+  unsigned id = 0;   // 1, 2, ... in the order of installing; names its folder
+  std::string date;  // local time, "2026-12-17 08:31:05"
+  std::string car, author, package;  // line 1 of setup.ini; the package folder
+  std::string row;                   // the catalogue row replaced, in English
+  std::array<std::string, 8> targets;  // models 1-3, sounds on, off, 0, 1, horn
+  std::string language;                // "english"
+  std::vector<RecordedFile> files;     // in the order first written
+};
+
+struct Record {
+  std::vector<Installation> installations;  // oldest first
+};
+
+// The record as text (CRLF lines). Values lose line breaks and other control
+// characters.
+std::string FormatRecord(const Record& record);
+
+// Reads a record. Refuses (false, `record` empty, `why` says where) anything
+// this program would not have written: an unknown line, a missing or repeated
+// key, ids out of order, a hash that is no SHA-256, and a path that could
+// lead outside the game folder (see IsSafeRecordPath) or a copy outside
+// install_backup\.
+bool ParseRecord(std::string_view text, Record& record, std::string* why = nullptr);
+
+// A relative path inside the game folder as the record writes it: parts
+// separated by single backslashes, none empty, none "." or "..", none ending
+// in a dot or a blank (Windows would drop it and find another file), no
+// drive, no device name, no control character.
+bool IsSafeRecordPath(std::string_view path);
+
+// Whether `path` is at or below install_backup\ (without regard to case).
+bool IsInBackupFolder(std::string_view path);
+
+struct LoadedRecord {
+  unsigned code = 0;       // reading it failed with this code (0 also when missing)
+  bool malformed = false;  // read, but refused by ParseRecord
+  Record record;           // empty when missing, unreadable or malformed
+  bool usable() const { return code == 0 && !malformed; }
+};
+
+// The record of the game folder `game` (ending with its separator).
+LoadedRecord LoadRecord(const sys::FileSystem& fs, const std::string& game);
+
+// Writes the record whole (temporary file, flushed, renamed); a record without
+// installations removes the file. Returns 0 or the error code.
+unsigned SaveRecord(sys::FileSystem& fs, const std::string& game, const Record& record);
+
+// Now, in local time, as the record writes dates.
+std::string LocalTimestamp();
+
+// `path` as the record keeps it and Windows finds it: "/" as "\", no empty
+// parts, and no dots or blanks at the end of a part (Windows drops them).
+std::string RecordPath(std::string_view path);
+
+// Removes the empty folders at and below `folder`, deepest first; one that
+// holds a file stays, and so do the folders above it. Best effort.
+void PruneEmptyFolders(sys::FileSystem& fs, const std::string& folder);
+
+}  // namespace install

@@ -1,0 +1,62 @@
+// Undoing the newest recorded installation of a game folder: every file it
+// wrote goes back to what was there before, checked by its hash, and nothing
+// is removed before what replaces it is in place.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "install/Record.h"
+
+namespace sys {
+class FileSystem;
+}
+
+namespace install {
+
+// A game file the undo left as it is.
+struct LeftAlone {
+  enum Why {
+    kChanged,     // no longer what the installation wrote (changed or removed)
+    kNotSaved,    // its original was not saved when installing
+    kCopyLost,    // the saved copy is gone or no longer what was saved
+    kFailed,      // putting it back failed with `code`
+  };
+  std::string path;  // full path of the game file
+  Why why = kChanged;
+  unsigned code = 0;
+  std::string copy;  // full path of the copy that stays for it; empty if none
+};
+
+struct RestoreResult {
+  enum Outcome {
+    kRestored,  // the newest installation is undone and gone from the record;
+                // `left` lists what was left alone (then it is not all done)
+    kHeld,      // a file is held open (`held`): stopped, record and copies kept
+    kNothing,   // no recorded installation
+    kRefused,   // the record cannot be read (`code`) or is no record (code 13):
+                // nothing was touched
+    kNotSaved,  // the files are back, but the record could not be written
+                // (`code`); the next try finds them back and finishes
+  };
+  Outcome outcome = kNothing;
+  unsigned code = 0;
+  std::string held;
+  Installation undone;  // the installation this was about
+  std::vector<LeftAlone> left;
+  bool complete() const { return outcome == kRestored && left.empty(); }
+};
+
+// Undoes the newest installation recorded for `game` (ending with its
+// separator). Each file it wrote:
+// - is still what it wrote: goes back to what was there before (the saved
+//   copy, copied over it as installing copies, then checked), or is removed
+//   when nothing was there; with the original unsaved it stays (kNotSaved);
+// - is already what was there before (a try that stopped): counts as back;
+// - is anything else: stays (kChanged).
+// A saved copy is checked before it is used and removed, when it belongs to
+// this installation, only after every file is done and the record rewritten.
+// A file held open (sharing or lock violation) stops everything at once.
+RestoreResult RestoreNewest(sys::FileSystem& fs, const std::string& game);
+
+}  // namespace install

@@ -1,0 +1,40 @@
+// SHA-256, the program's own: the record of installations only has to
+// recognise a file it wrote, and one implementation gives the same digest on
+// every Windows from XP on without a crypto provider to look up.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace sys {
+
+class FileSystem;
+
+class Sha256 {
+ public:
+  Sha256();
+  void Update(std::string_view bytes);
+  // The digest as 64 lower-case hex digits. Ends the hash: no Update after.
+  std::string HexDigest();
+
+ private:
+  void Block(const unsigned char* block);
+  std::array<std::uint32_t, 8> state_;
+  unsigned char buffer_[64];
+  std::size_t buffered_ = 0;
+  std::uint64_t length_ = 0;  // bytes hashed so far
+};
+
+std::string Sha256Hex(std::string_view bytes);
+
+// The SHA-256 of a file's content in hex, read piece by piece so that memory
+// stays flat whatever its size. Returns 0 or the error code of the read.
+unsigned HashFile(const FileSystem& fs, const std::string& path, std::string& hex);
+
+// Whether `text` is 64 lower-case hex digits, as HexDigest gives them.
+bool IsSha256Hex(std::string_view text);
+
+}  // namespace sys

@@ -1,0 +1,237 @@
+// Installing with the record and undoing over the platform's real file
+// system, in a temporary folder: natively the POSIX one, in the Windows build
+// the Win32 one (where a file can really be held open).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "InstallRequests.h"
+#include "install/Install.h"
+#include "install/Record.h"
+#include "install/Restore.h"
+#include "sys/Errors.h"
+#include "sys/FileSystem.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using install::LeftAlone;
+using install::RestoreResult;
+using Files = std::map<std::string, std::string>;
+
+class RestoreOnDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int count = 0;
+    for (;;) {
+      native_ = fs::temp_directory_path() /
+                ("quorrel-restore-" + std::to_string(Pid()) + "-" + std::to_string(++count));
+      if (fs::create_directory(native_)) break;
+    }
+#ifdef _WIN32
+    root_ = native_.u8string() + "\\";
+#else
+    root_ = "C:" + native_.string() + "/";
+    std::replace(root_.begin(), root_.end(), '/', '\\');
+#endif
+    for (const char* package : {"a", "b"}) {
+      const std::string p = std::string(package) + "\\";
+      Write(p + "models\\car.4ds", std::string("model of ") + package);
+      Write(p + "models\\car_extra.4ds", std::string("extra of ") + package);
+      Write(p + "maps\\body.bmp", std::string("body of ") + package);
+      Write(p + "maps\\glass.bmp", std::string("glass of ") + package);
+      Write(p + "color\\red.bmp", std::string("red of ") + package);
+      Write(p + "sounds\\horn.wav", std::string("horn of ") + package);
+      Write(p + "tables\\vehicles.bin", std::string("vehicles of ") + package);
+    }
+    Write("game\\models\\car1.4ds", "game car1");
+    Write("game\\models\\car1_lod.4ds", "game car1_lod");
+    Write("game\\models\\car1_wreck.4ds", "game wreck");
+    Write("game\\maps\\glass.bmp", "game glass");
+    Write("game\\maps\\other.bmp", "not the car's");
+    Write("game\\sounds\\horn_x.wav", "game horn");
+    Write("game\\tables\\vehicles.bin", "game vehicles");
+  }
+
+  void TearDown() override {
+    std::error_code ignored;
+    for (const auto& entry : fs::recursive_directory_iterator(native_, ignored)) {
+      fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+    }
+    fs::remove_all(native_, ignored);
+  }
+
+  install::InstallRequest Request(const std::string& package, bool backup = true) const {
+    install::InstallRequest r =
+        test_support::FullRequest(root_ + "game\\", root_ + package + "\\");
+    r.car.TargetSoundOn = r.car.TargetSoundOff = r.car.TargetSound0 = r.car.TargetSound1 = "";
+    r.backupModels = r.backupSounds = r.backupVehicles = backup;
+    r.colourIndex = 0;
+    r.keepRecord = true;
+    r.carName = "Car " + package;
+    r.catalogueRow = "Bolt Ace Tudor";
+    r.language = "english";
+    return r;
+  }
+  std::string Game() const { return root_ + "game\\"; }
+
+  fs::path Native(std::string relative) const {
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    return native_ / relative;
+  }
+  void Write(const std::string& relative, const std::string& bytes) const {
+    fs::create_directories(Native(relative).parent_path());
+    std::ofstream out(Native(relative), std::ios::binary);
+    out << bytes;
+  }
+  std::string Read(const std::string& relative) const {
+    std::ifstream in(Native(relative), std::ios::binary);
+    if (!fs::is_regular_file(Native(relative)) || !in) return "<none>";
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Every file of the game folder with its bytes; install_backup\ apart.
+  Files Played() const { return Tree(false); }
+  Files Backups() const { return Tree(true); }
+  Files Tree(bool backups) const {
+    Files files;
+    const fs::path game = native_ / "game";
+    for (const auto& entry : fs::recursive_directory_iterator(game)) {
+      if (!entry.is_regular_file()) continue;
+      const std::string relative = fs::relative(entry.path(), game).generic_string();
+      if ((relative.rfind("install_backup/", 0) == 0) != backups) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      files[relative] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+  }
+
+  static unsigned long Pid() {
+#ifdef _WIN32
+    return GetCurrentProcessId();
+#else
+    return static_cast<unsigned long>(::getpid());
+#endif
+  }
+
+  sys::FileSystem& system_ = sys::SystemFileSystem();
+  fs::path native_;
+  std::string root_;
+};
+
+TEST_F(RestoreOnDisk, InstallThenRestoreGivesTheGameBackByteForByte) {
+  const Files original = Played();
+  ASSERT_TRUE(install::InstallFiles(Request("a"), system_).empty());
+  ASSERT_NE(Played(), original);
+
+  const RestoreResult result = install::RestoreNewest(system_, Game());
+  EXPECT_EQ(result.outcome, RestoreResult::kRestored);
+  EXPECT_TRUE(result.complete());
+  EXPECT_EQ(result.undone.car, "Car a");
+  EXPECT_EQ(Played(), original);
+  EXPECT_EQ(Backups(), Files{});  // saved copies and the record are gone with it
+  EXPECT_EQ(install::RestoreNewest(system_, Game()).outcome, RestoreResult::kNothing);
+}
+
+TEST_F(RestoreOnDisk, TwoPackagesOverOneCarWalkBackToTheOriginals) {
+  for (bool secondBackup : {true, false}) {
+    SCOPED_TRACE(secondBackup);
+    TearDown();
+    SetUp();
+    const Files original = Played();
+    ASSERT_TRUE(install::InstallFiles(Request("a"), system_).empty());
+    const Files afterA = Played();
+    ASSERT_TRUE(install::InstallFiles(Request("b", secondBackup), system_).empty());
+    EXPECT_EQ(Read("game\\models\\car1.4ds"), "model of b");
+    // The flat backup still holds the game's own files, never package a's.
+    EXPECT_EQ(Read("game\\install_backup\\car1.4ds"), "game car1");
+    EXPECT_EQ(Read("game\\install_backup\\glass.bmp"), "game glass");
+    EXPECT_EQ(Read("game\\install_backup\\body.bmp"), "<none>");
+    EXPECT_EQ(Read("game\\install_backup\\quorrel-record\\2\\models\\car1.4ds"), "model of a");
+
+    RestoreResult result = install::RestoreNewest(system_, Game());
+    EXPECT_TRUE(result.complete());
+    EXPECT_EQ(result.undone.car, "Car b");
+    EXPECT_EQ(Played(), afterA);
+    result = install::RestoreNewest(system_, Game());
+    EXPECT_TRUE(result.complete());
+    EXPECT_EQ(result.undone.car, "Car a");
+    EXPECT_EQ(Played(), original);
+    EXPECT_EQ(Backups(), Files{});
+  }
+}
+
+TEST_F(RestoreOnDisk, PlayerChangedFileIsKeptAndListed) {
+  ASSERT_TRUE(install::InstallFiles(Request("a"), system_).empty());
+  Write("game\\maps\\glass.bmp", "the player's glass");
+  fs::remove(Native("game\\maps\\body.bmp"));
+
+  const RestoreResult result = install::RestoreNewest(system_, Game());
+  EXPECT_EQ(result.outcome, RestoreResult::kRestored);
+  EXPECT_FALSE(result.complete());
+  ASSERT_EQ(result.left.size(), 1u);
+  EXPECT_EQ(result.left[0].path, Game() + "maps\\glass.bmp");
+  EXPECT_EQ(result.left[0].why, LeftAlone::kChanged);
+  EXPECT_EQ(Read("game\\maps\\glass.bmp"), "the player's glass");
+  // Its original stays where it was saved; everything else is back.
+  EXPECT_EQ(Backups(), (Files{{"install_backup/glass.bmp", "game glass"}}));
+  EXPECT_EQ(Read("game\\models\\car1.4ds"), "game car1");
+  EXPECT_EQ(Read("game\\maps\\body.bmp"), "<none>");
+}
+
+TEST_F(RestoreOnDisk, FailedInstallationRecordsWhatItWroteAndUndoesIt) {
+  const Files original = Played();
+  fs::permissions(Native("game\\models\\car1_lod.4ds"),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const std::vector<install::Failure> failures = install::InstallFiles(Request("a"), system_);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].destination, Game() + "models\\car1_lod.4ds");
+
+  const install::LoadedRecord loaded = install::LoadRecord(system_, Game());
+  ASSERT_TRUE(loaded.usable());
+  ASSERT_EQ(loaded.record.installations.size(), 1u);
+  std::vector<std::string> recorded;
+  for (const auto& file : loaded.record.installations[0].files) recorded.push_back(file.path);
+  EXPECT_EQ(recorded, (std::vector<std::string>{"models\\car1.4ds", "models\\car1_wreck.4ds",
+                                                "maps\\body.bmp", "maps\\glass.bmp",
+                                                "sounds\\horn_x.wav", "tables\\vehicles.bin"}));
+
+  EXPECT_TRUE(install::RestoreNewest(system_, Game()).complete());
+  EXPECT_EQ(Played(), original);
+}
+
+#ifdef _WIN32
+TEST_F(RestoreOnDisk, FileHeldByTheGameStopsTheRestoreWithEverythingKept) {
+  const Files original = Played();
+  ASSERT_TRUE(install::InstallFiles(Request("a"), system_).empty());
+  const Files backups = Backups();
+  HANDLE held = CreateFileW(Native("game\\models\\car1_lod.4ds").c_str(), GENERIC_READ,
+                            FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const RestoreResult stopped = install::RestoreNewest(system_, Game());
+  CloseHandle(held);
+  EXPECT_EQ(stopped.outcome, RestoreResult::kHeld);
+  EXPECT_EQ(stopped.held, Game() + "models\\car1_lod.4ds");
+  EXPECT_EQ(Backups(), backups);
+
+  const RestoreResult done = install::RestoreNewest(system_, Game());
+  EXPECT_TRUE(done.complete());
+  EXPECT_EQ(Played(), original);
+}
+#endif
+
+}  // namespace

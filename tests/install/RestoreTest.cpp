@@ -1,0 +1,249 @@
+// Recording installations and undoing them over the in-memory file system:
+// the failures a real disk cannot be told to give.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "FakeFileSystem.h"
+#include "InstallRequests.h"
+#include "install/Install.h"
+#include "install/Record.h"
+#include "install/Restore.h"
+#include "sys/Errors.h"
+
+namespace {
+
+using install::Before;
+using install::LeftAlone;
+using install::RestoreResult;
+
+constexpr const char* kGame = "C:\\Mafia\\";
+constexpr const char* kPackage = "C:\\Mods\\Roadster\\";
+
+class RecordAndRestore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs_.AddFile(std::string(kPackage) + "models\\car.4ds", "pkg model");
+    fs_.AddFile(std::string(kPackage) + "models\\car_extra.4ds", "pkg extra");
+    fs_.AddFile(std::string(kPackage) + "maps\\body.bmp", "pkg body");
+    fs_.AddFile(std::string(kPackage) + "maps\\glass.bmp", "pkg glass");
+    fs_.AddFile(std::string(kPackage) + "color\\red.bmp", "pkg red");
+    fs_.AddFile(std::string(kPackage) + "sounds\\horn.wav", "pkg horn");
+    fs_.AddFile(std::string(kPackage) + "tables\\vehicles.bin", "pkg vehicles");
+    fs_.AddFile(Game("models\\car1.4ds"), "game car1");
+    fs_.AddFile(Game("models\\car1_lod.4ds"), "game car1_lod");
+    fs_.AddFile(Game("models\\car1_wreck.4ds"), "game wreck");
+    fs_.AddFile(Game("maps\\glass.bmp"), "game glass");
+    fs_.AddFile(Game("sounds\\horn_x.wav"), "game horn");
+    fs_.AddFile(Game("tables\\vehicles.bin"), "game vehicles");
+  }
+
+  static std::string Game(const std::string& relative) { return kGame + relative; }
+
+  install::InstallRequest Request() const {
+    install::InstallRequest r = test_support::FullRequest(kGame, kPackage);
+    r.keepRecord = true;
+    r.carName = "Demo Roadster";
+    r.language = "english";
+    return r;
+  }
+
+  std::map<std::string, std::string> GameFiles() const { return fs_.Files("C:\\Mafia\\"); }
+
+  // The game's files outside install_backup\.
+  std::map<std::string, std::string> Played() const {
+    std::map<std::string, std::string> files;
+    for (const auto& [path, content] : GameFiles()) {
+      if (path.find("\\install_backup\\") == std::string::npos) files[path] = content;
+    }
+    return files;
+  }
+
+  install::Record Recorded() const {
+    const install::LoadedRecord loaded = install::LoadRecord(fs_, kGame);
+    EXPECT_TRUE(loaded.usable());
+    return loaded.record;
+  }
+
+  test_support::FakeFileSystem fs_;
+};
+
+TEST_F(RecordAndRestore, HeldFileStopsTheRestoreWithEverythingKept) {
+  const auto before = Played();
+  ASSERT_TRUE(install::InstallFiles(Request(), fs_).empty());
+  const auto installed = GameFiles();
+
+  // The game holds one file being put back, and one that is to be removed.
+  for (const char* held : {"maps\\body.bmp", "models\\car1_lod.4ds"}) {
+    SCOPED_TRACE(held);
+    if (std::string(held) == "maps\\body.bmp") {
+      fs_.FailRemove(Game(held), sys::kErrorSharingViolation);
+    } else {
+      fs_.FailWrite(Game(held), sys::kErrorSharingViolation);
+    }
+    const RestoreResult stopped = install::RestoreNewest(fs_, kGame);
+    EXPECT_EQ(stopped.outcome, RestoreResult::kHeld);
+    EXPECT_EQ(stopped.held, Game(held));
+    EXPECT_FALSE(stopped.complete());
+    // Record and copies stay; what is back already may be back.
+    EXPECT_EQ(Recorded().installations.size(), 1u);
+    for (const auto& [path, content] : installed) {
+      if (path.find("\\install_backup\\") != std::string::npos) {
+        EXPECT_EQ(fs_.Content(path), content) << path;
+      }
+    }
+    fs_.ClearWriteFailures();
+  }
+
+  const RestoreResult done = install::RestoreNewest(fs_, kGame);
+  EXPECT_EQ(done.outcome, RestoreResult::kRestored);
+  EXPECT_TRUE(done.complete());
+  EXPECT_EQ(Played(), before);
+  EXPECT_FALSE(fs_.IsFile(Game(install::kRecordFile)));
+  EXPECT_EQ(install::RestoreNewest(fs_, kGame).outcome, RestoreResult::kNothing);
+}
+
+TEST_F(RecordAndRestore, FilesChangedOrUnsavedOrWithoutTheirCopyAreLeftAndListed) {
+  install::InstallRequest request = Request();
+  request.backupSounds = false;  // the horn's original is not saved
+  ASSERT_TRUE(install::InstallFiles(request, fs_).empty());
+  fs_.AddFile(Game("models\\car1.4ds"), "the player's own");
+  fs_.AddFile(Game("install_backup\\vehicles.bin"), "damaged");
+
+  const RestoreResult result = install::RestoreNewest(fs_, kGame);
+  EXPECT_EQ(result.outcome, RestoreResult::kRestored);
+  EXPECT_FALSE(result.complete());
+  std::map<std::string, std::pair<LeftAlone::Why, std::string>> left;
+  for (const LeftAlone& l : result.left) left[l.path] = {l.why, l.copy};
+  const std::map<std::string, std::pair<LeftAlone::Why, std::string>> expected = {
+      {Game("models\\car1.4ds"), {LeftAlone::kChanged, Game("install_backup\\car1.4ds")}},
+      {Game("sounds\\horn_x.wav"), {LeftAlone::kNotSaved, ""}},
+      {Game("tables\\vehicles.bin"),
+       {LeftAlone::kCopyLost, Game("install_backup\\vehicles.bin")}},
+  };
+  EXPECT_EQ(left, expected);
+  // Left files as they are, their copies kept; the rest back as before.
+  EXPECT_EQ(fs_.Content(Game("models\\car1.4ds")), "the player's own");
+  EXPECT_EQ(fs_.Content(Game("install_backup\\car1.4ds")), "game car1");
+  EXPECT_EQ(fs_.Content(Game("sounds\\horn_x.wav")), "pkg horn");
+  EXPECT_EQ(fs_.Content(Game("tables\\vehicles.bin")), "pkg vehicles");
+  EXPECT_EQ(fs_.Content(Game("models\\car1_lod.4ds")), "game car1_lod");
+  EXPECT_EQ(fs_.Content(Game("maps\\glass.bmp")), "game glass");
+  EXPECT_FALSE(fs_.IsFile(Game("maps\\body.bmp")));
+  EXPECT_FALSE(fs_.IsFile(Game("install_backup\\car1_lod.4ds")));
+  EXPECT_TRUE(Recorded().installations.empty());
+}
+
+TEST_F(RecordAndRestore, RecordThatIsNoRecordIsRefusedUntouched) {
+  ASSERT_TRUE(install::InstallFiles(Request(), fs_).empty());
+  std::string text = *fs_.Content(Game(install::kRecordFile));
+  text.replace(text.find("file=models\\car1.4ds"), 20, "file=..\\..\\boot.ini");
+  fs_.AddFile(Game(install::kRecordFile), text);
+  const auto files = GameFiles();
+  fs_.ClearLog();
+
+  const RestoreResult result = install::RestoreNewest(fs_, kGame);
+  EXPECT_EQ(result.outcome, RestoreResult::kRefused);
+  EXPECT_EQ(result.code, 13u);
+  EXPECT_TRUE(fs_.log().empty());
+  EXPECT_EQ(GameFiles(), files);
+
+  // An installation over it installs, keeps the record as it is, and says so.
+  const std::vector<install::Failure> failures = install::InstallFiles(Request(), fs_);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].destination, Game(install::kRecordFile));
+  EXPECT_EQ(failures[0].code, 13u);
+  EXPECT_EQ(fs_.Content(Game(install::kRecordFile)), text);
+}
+
+TEST_F(RecordAndRestore, FailedInstallationRecordsExactlyWhatItWrote) {
+  struct Case {
+    const char* name;
+    void (*fail)(test_support::FakeFileSystem&);
+    bool stops;
+    std::vector<std::string> recorded;
+  };
+  const Case cases[] = {
+      {"write-protected model",
+       [](test_support::FakeFileSystem& fs) { fs.SetReadOnly(Game("models\\car1_lod.4ds")); },
+       false,
+       {"models\\car1.4ds", "models\\car1_wreck.4ds", "maps\\body.bmp", "maps\\glass.bmp",
+        "sounds\\horn_x.wav", "tables\\vehicles.bin"}},
+      {"sounds folder cannot be made",
+       [](test_support::FakeFileSystem& fs) {
+         fs.RemoveFile(Game("sounds\\horn_x.wav"));
+         fs.RemoveFolder(Game("sounds"));
+         fs.FailMakeFolder(Game("sounds"), sys::kErrorAccessDenied);
+       },
+       true,
+       {"models\\car1.4ds", "models\\car1_lod.4ds", "models\\car1_wreck.4ds", "maps\\body.bmp",
+        "maps\\glass.bmp"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs_ = test_support::FakeFileSystem();
+    SetUp();
+    c.fail(fs_);
+    install::InstallRequest request = Request();
+    request.backupSounds = false;
+    if (c.stops) {
+      EXPECT_THROW(install::InstallFiles(request, fs_), install::Stopped);
+    } else {
+      EXPECT_EQ(install::InstallFiles(request, fs_).size(), 1u);
+    }
+    const install::Record record = Recorded();
+    ASSERT_EQ(record.installations.size(), 1u);
+    std::vector<std::string> recorded;
+    for (const install::RecordedFile& file : record.installations[0].files) {
+      recorded.push_back(file.path);
+    }
+    EXPECT_EQ(recorded, c.recorded);
+  }
+}
+
+TEST_F(RecordAndRestore, RecordThatCannotBeWrittenIsListed) {
+  fs_.AddFolder(Game("install_backup"));
+  fs_.FailWrite(Game(install::kRecordFile), sys::kErrorDiskFull);
+  const std::vector<install::Failure> failures = install::InstallFiles(Request(), fs_);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].destination, Game(install::kRecordFile));
+  EXPECT_EQ(failures[0].code, sys::kErrorDiskFull);
+  EXPECT_EQ(fs_.Content(Game("models\\car1.4ds")), "pkg model");
+}
+
+TEST_F(RecordAndRestore, EveryBackupDeclinedStillRecordsAndUndoesWhatItCan) {
+  install::InstallRequest request = Request();
+  request.backupModels = request.backupSounds = request.backupVehicles = false;
+  ASSERT_TRUE(install::InstallFiles(request, fs_).empty());
+  const install::Installation entry = Recorded().installations.at(0);
+  EXPECT_EQ(entry.files.size(), 7u);
+  const RestoreResult result = install::RestoreNewest(fs_, kGame);
+  EXPECT_EQ(result.outcome, RestoreResult::kRestored);
+  // The files that were there stay, listed; the new ones are gone.
+  EXPECT_EQ(result.left.size(), 6u);
+  for (const LeftAlone& left : result.left) EXPECT_EQ(left.why, LeftAlone::kNotSaved);
+  EXPECT_FALSE(fs_.IsFile(Game("maps\\body.bmp")));
+  EXPECT_FALSE(fs_.IsFile(Game(install::kRecordFile)));
+}
+
+TEST_F(RecordAndRestore, InstallingTwiceInOneRunRecordsEachFileOnce) {
+  install::InstallRequest request = Request();
+  request.car.TargetModel2 = request.car.TargetModel1;  // rows with one model name
+  request.colourIndex = 0;  // "Standard" writes the first texture a second time
+  ASSERT_TRUE(install::InstallFiles(request, fs_).empty());
+  const install::Installation entry = Recorded().installations.at(0);
+  int car1 = 0, body = 0;
+  for (const install::RecordedFile& file : entry.files) {
+    car1 += file.path == "models\\car1.4ds";
+    body += file.path == "maps\\body.bmp";
+    if (file.path == "models\\car1.4ds") {
+      EXPECT_EQ(file.before.kind, Before::kSaved);
+      EXPECT_EQ(file.before.copy, "install_backup\\car1.4ds");
+    }
+  }
+  EXPECT_EQ(car1, 1);
+  EXPECT_EQ(body, 1);
+}
+
+}  // namespace

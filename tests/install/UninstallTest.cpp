@@ -1,0 +1,70 @@
+// The game folder's entry in Windows' list of installed programs, kept in
+// the registry in memory.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "FakeFileSystem.h"
+#include "install/Record.h"
+#include "install/Uninstall.h"
+#include "sys/CommandLine.h"
+#include "sys/Errors.h"
+#include "sys/Registry.h"
+
+namespace {
+
+using sys::RegistryRoot;
+
+constexpr const char* kUninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+TEST(UninstallEntry, OneKeyPerFolderHoweverItIsSpelt) {
+  const std::string key = install::UninstallKeyName("C:\\Games\\Mafia\\");
+  EXPECT_EQ(key.size(), 8u + 16u);
+  EXPECT_EQ(key.substr(0, 8), "Quorrel-");
+  EXPECT_EQ(install::UninstallKeyName("c:/games/MAFIA"), key);
+  EXPECT_NE(install::UninstallKeyName("C:\\Games\\Mafia2\\"), key);
+  EXPECT_EQ(install::ShownFolder("C:\\Games\\Mafia\\"), "C:\\Games\\Mafia");
+  EXPECT_EQ(install::ShownFolder("D:\\"), "D:\\");
+}
+
+TEST(UninstallEntry, StartsTheKeptProgramWithTheFolderAndGoesWithTheLastInstallation) {
+  test_support::FakeFileSystem fs;
+  sys::MemoryRegistry registry;
+  fs.exePath = "C:\\Mods\\Roadster\\quorrel.exe";
+  fs.AddFile(fs.exePath, "the program");
+  fs.AddFolder("D:\\Hry\\Mafia \xC5\xBD");
+  const std::string game = "D:\\Hry\\Mafia \xC5\xBD\\";
+
+  ASSERT_EQ(install::WriteUninstallEntry(fs, registry, game), 0u);
+  EXPECT_EQ(fs.Content(game + "install_backup\\quorrel.exe"), "the program");
+  const std::string key = kUninstall + install::UninstallKeyName(game);
+  const auto read = [&](const char* name) {
+    return registry.ReadString(RegistryRoot::CurrentUser, key, name).value_or("<none>");
+  };
+  EXPECT_EQ(read("DisplayName"), "Mafia cars (Quorrel) \xE2\x80\x94 D:\\Hry\\Mafia \xC5\xBD");
+  EXPECT_EQ(read("Publisher"), "Quorrel");
+  EXPECT_EQ(read("InstallLocation"), "D:\\Hry\\Mafia \xC5\xBD");
+  EXPECT_EQ(read("DisplayIcon"), game + "install_backup\\quorrel.exe,0");
+  EXPECT_EQ(registry.ReadNumber(RegistryRoot::CurrentUser, key, "NoModify"), 1u);
+  EXPECT_EQ(registry.ReadNumber(RegistryRoot::CurrentUser, key, "NoRepair"), 1u);
+  const std::vector<std::string> command = sys::SplitCommandLine(read("UninstallString"));
+  EXPECT_EQ(command, (std::vector<std::string>{game + "install_backup\\quorrel.exe", "/restore",
+                                               "D:\\Hry\\Mafia \xC5\xBD"}));
+
+  // Started from the kept copy, it does not copy itself over itself.
+  fs.exePath = game + "install_backup\\quorrel.exe";
+  fs.FailWrite(fs.exePath, sys::kErrorSharingViolation);
+  EXPECT_EQ(install::WriteUninstallEntry(fs, registry, game), 0u);
+
+  // The entry stays while the record holds an installation.
+  install::Installation one;
+  one.id = 1;
+  ASSERT_EQ(install::SaveRecord(fs, game, install::Record{{one}}), 0u);
+  EXPECT_EQ(install::UpdateUninstallEntry(fs, registry, game), 0u);
+  EXPECT_TRUE(registry.HasKey(RegistryRoot::CurrentUser, key));
+  ASSERT_EQ(install::SaveRecord(fs, game, install::Record{}), 0u);
+  EXPECT_EQ(install::UpdateUninstallEntry(fs, registry, game), 0u);
+  EXPECT_FALSE(registry.HasKey(RegistryRoot::CurrentUser, key));
+}
+
+}  // namespace
