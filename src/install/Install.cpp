@@ -17,7 +17,13 @@ namespace {
 // they are because their backup failed.
 class Run {
  public:
-  explicit Run(sys::FileSystem& fs) : fs_(fs) {}
+  Run(sys::FileSystem& fs, Progress* progress, std::size_t total)
+      : fs_(fs), progress_(progress), total_(total) {
+    fs_.ShareRetryBudget(&retryMs_);
+  }
+  ~Run() { fs_.ShareRetryBudget(nullptr); }
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
 
   // Single-level creation; anything else (a file in the way, a missing
   // parent, no rights) ends the run with the system's code.
@@ -73,9 +79,11 @@ class Run {
   // saving. When the saving fails, `original` is locked for this run.
   void Backup(const std::string& original, const std::string& backup) {
     if (!fs_.IsFile(original)) return;
+    Before(backup);
     unsigned code = fs_.CopyOver(original, backup, /*keepExisting=*/true);
     // 80 with a folder of that name in the way saves nothing.
     if (code == sys::kErrorFileExists && fs_.IsFile(backup)) code = 0;
+    After(backup, code, true);
     Record(backup, original, code);
     if (code != 0) {
       locked_[Key(original)] = code;
@@ -93,7 +101,10 @@ class Run {
       Record(to, from, lock->second);
       return;
     }
-    Record(to, from, fs_.CopyOver(from, to));
+    Before(to);
+    const unsigned code = fs_.CopyOver(from, to);
+    After(to, code, false);
+    Record(to, from, code);
   }
 
   std::vector<Failure> TakeFailures() { return std::move(failures_); }
@@ -132,7 +143,23 @@ class Run {
     if (tidied_.insert(Key(folder)).second) fs_.RemoveStaleTemporaries(folder);
   }
 
+  void Before(const std::string& destination) {
+    if (progress_ != nullptr) progress_->Copying(destination, done_, total_);
+  }
+  void After(const std::string& destination, unsigned code, bool backup) {
+    ++done_;
+    if (progress_ != nullptr) progress_->Copied(destination, code, backup);
+  }
+
+  // What a whole run may wait for files held by another program: a running
+  // game holds many, and each would otherwise cost its own two seconds.
+  static constexpr unsigned kRetryMs = 2000;
+
   sys::FileSystem& fs_;
+  Progress* progress_;
+  std::size_t total_;
+  std::size_t done_ = 0;
+  unsigned retryMs_ = kRetryMs;
   std::set<std::string> tidied_;
   std::vector<Failure> failures_;
   std::map<std::string, unsigned> locked_;
@@ -146,8 +173,23 @@ std::string GameFolder(const std::string& typed) {
   return folder;
 }
 
-std::vector<Failure> InstallFiles(const InstallRequest& request, sys::FileSystem& fs) {
-  Run run(fs);
+std::size_t MaxCopies(const InstallRequest& request) {
+  std::size_t textures = 0;
+  for (const std::string& name : request.textureNames) textures += name.empty() ? 0 : 1;
+  std::size_t copies = 2 + textures;  // the model twice, the textures
+  if (request.backupModels) copies += 3 + textures;
+  if (!request.extraModelSource.empty()) ++copies;
+  if (request.colourOffered) ++copies;
+  if (request.backupSounds) copies += 5;
+  if (request.installSounds) copies += 5;
+  if (request.backupVehicles) ++copies;
+  if (request.installVehicles) ++copies;
+  return copies;
+}
+
+std::vector<Failure> InstallFiles(const InstallRequest& request, sys::FileSystem& fs,
+                                  Progress* progress) {
+  Run run(fs, progress, MaxCopies(request));
   const std::string& game = request.gamePath;
   const std::string& package = request.packageDir;
   const std::string backupDir = game + "install_backup";
