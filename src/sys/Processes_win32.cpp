@@ -2,8 +2,9 @@
 // Vista and later name a process's program through QueryFullProcessImageNameW,
 // looked up at run time, even for processes of other users and bitness; on XP
 // the program is the first module of the process.
-#include <tlhelp32.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <tlhelp32.h>
 
 #include <string>
 #include <vector>
