@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sys/DynamicFn.h"
 #include "sys/Processes.h"
 #include "sys/WinText.h"
 
@@ -34,20 +35,10 @@ class Handle {
   HANDLE handle_;
 };
 
-using QueryFullProcessImageNameFn = BOOL(WINAPI*)(HANDLE, DWORD, LPWSTR, PDWORD);
-
-QueryFullProcessImageNameFn QueryFunction() {
-  static const QueryFullProcessImageNameFn query = [] {
-    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    return reinterpret_cast<QueryFullProcessImageNameFn>(reinterpret_cast<void*>(
-        kernel ? GetProcAddress(kernel, "QueryFullProcessImageNameW") : nullptr));
-  }();
-  return query;
-}
-
 std::wstring QueriedPath(DWORD pid) {
-  const QueryFullProcessImageNameFn query = QueryFunction();
-  if (query == nullptr) return {};
+  static const DynamicFn<BOOL(WINAPI*)(HANDLE, DWORD, LPWSTR, PDWORD)> query(
+      L"kernel32.dll", "QueryFullProcessImageNameW");
+  if (!query) return {};
   Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
   if (!process.valid()) return {};
   std::vector<wchar_t> buffer(MAX_PATH);
