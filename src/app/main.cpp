@@ -1,7 +1,10 @@
 // quorrel.exe: the wizard in its real window.
 #include <windows.h>
 
+#include "game/VirtualStore.h"
 #include "sys/FileSystem.h"
+#include "sys/Processes.h"
+#include "sys/Registry.h"
 #include "ui/Wizard.h"
 #include "widgets/Application.h"
 #include "widgets/win32/Win32Backend.h"
@@ -37,6 +40,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   wizard.readBitmap = [&backend](const sys::FileSystem& files, const std::string& path) {
     return backend.ReadBitmap(files, path);
   };
+  wizard.registry = &sys::SystemRegistry();
+  wizard.runningPrograms = sys::RunningPrograms;
+  wizard.virtualStoreOf = game::SystemVirtualStoreFolder;
   RunWizard(app, wizard);
   return 0;
 }

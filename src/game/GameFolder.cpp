@@ -3,7 +3,6 @@
 #include <set>
 
 #include "sys/FileSystem.h"
-#include "sys/Processes.h"
 
 namespace game {
 
@@ -53,11 +52,12 @@ std::vector<std::string> ProgramsInside(const std::string& folder,
   return inside;
 }
 
-std::vector<std::string> RunningInside(const sys::FileSystem& fs, const std::string& folder) {
+std::vector<std::string> RunningInside(const sys::FileSystem& fs, const std::string& folder,
+                                       const std::vector<std::string>& running) {
   const std::string self = ComparablePath(fs.ExecutablePath());
   std::vector<std::string> others;
-  for (std::string& program : sys::RunningPrograms()) {
-    if (ComparablePath(program) != self) others.push_back(std::move(program));
+  for (const std::string& program : running) {
+    if (ComparablePath(program) != self) others.push_back(program);
   }
   return ProgramsInside(folder, others);
 }

@@ -37,8 +37,10 @@ std::string ComparablePath(const std::string& path);
 std::vector<std::string> ProgramsInside(const std::string& folder,
                                         const std::vector<std::string>& programs);
 
-// The programs running in `folder` now, the wizard itself left out: a
-// package may well be unpacked inside the game folder.
-std::vector<std::string> RunningInside(const sys::FileSystem& fs, const std::string& folder);
+// Those of `running` (sys::RunningPrograms) in `folder`, the wizard itself
+// (fs.ExecutablePath) left out: a package may well be unpacked inside the
+// game folder.
+std::vector<std::string> RunningInside(const sys::FileSystem& fs, const std::string& folder,
+                                       const std::vector<std::string>& running);
 
 }  // namespace game

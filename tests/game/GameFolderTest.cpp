@@ -87,11 +87,12 @@ TEST(GameFolder, ProgramsInsideTheFolderAtAnyDepth) {
 // programs count.
 TEST(GameFolder, RunningInsideLeavesTheWizardOut) {
   FakeFileSystem fs;
-  fs.exePath = sys::SystemFileSystem().ExecutablePath();
-  const std::string folder = fs.exePath.substr(0, fs.exePath.find_last_of('\\') + 1);
-  for (const std::string& program : game::RunningInside(fs, folder)) {
-    EXPECT_NE(sys::FoldCase(program), sys::FoldCase(fs.exePath));
-  }
+  fs.exePath = "C:\\Games\\Mafia\\mods\\roadster\\quorrel.exe";
+  const Paths running = {"C:\\Games\\Mafia\\Game.exe",
+                         "c:\\games\\mafia\\MODS\\roadster\\quorrel.exe",
+                         "C:\\Games\\Mafia\\mods\\other\\quorrel.exe"};
+  EXPECT_EQ(game::RunningInside(fs, "C:\\Games\\Mafia\\", running),
+            (Paths{"C:\\Games\\Mafia\\Game.exe", "C:\\Games\\Mafia\\mods\\other\\quorrel.exe"}));
 }
 
 }  // namespace
