@@ -1,6 +1,6 @@
-#include <commctrl.h>
-
 #include "widgets/win32/Peers.h"
+// After windows.h (through Peers.h), whose types it uses.
+#include <commctrl.h>
 
 namespace widgets::win32 {
 
