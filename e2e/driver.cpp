@@ -20,6 +20,8 @@
 //   texts <caption>                    print every visible control: class, state, text
 //   expect-text <caption> <text>       fail unless a visible control shows <text>
 //   click <caption> <text>             click the visible control with that text
+//   press <caption> <text>             click a button without waiting for its
+//                                      handler (for a handler that runs long)
 //   state <caption> <text>             print enabled and checked of that control
 //   type <caption> <class> <index> <text>  replace the text of the index-th visible
 //                                      EDIT or COMBOBOX by typing it
@@ -333,6 +335,12 @@ void Run(const Args& args) {
     HWND control = FindByText(TopLevel(args[1]), args[2]);
     Print(L"click " + Describe(control));
     Click(control);
+  } else if (cmd == L"press") {
+    Need(args, 2, L"press <caption> <text>");
+    HWND control = FindByText(TopLevel(args[1]), args[2]);
+    if (!IsWindowEnabled(control)) Fail(L"the control is disabled: " + Describe(control));
+    PostMessageW(control, BM_CLICK, 0, 0);
+    Print(L"press " + Describe(control));
   } else if (cmd == L"state") {
     Need(args, 2, L"state <caption> <text>");
     Print(Describe(FindByText(TopLevel(args[1]), args[2])));

@@ -34,13 +34,13 @@ make_game() {  # folder
   printf 'MZ' >"$1/Game.exe"
 }
 
-# Language, intro, then the path box's text on "Waehlen".
+# Language, intro, then the path box's text on "Waehlen" -> shown.
 path_box() {  # package
   e2e_start "$1" "$tmp/elsewhere"
   must click "$CAPTION" english
   must click "$CAPTION" next
   must click "$CAPTION" next
-  drive text "$CAPTION" Edit 0 | tail -n 1 | tr -d '\r'
+  shown=$(drive text "$CAPTION" Edit 0 | tail -n 1 | tr -d '\r')
 }
 
 close_wizard() {
@@ -73,7 +73,7 @@ make_game "$gog"
 wine reg add 'HKLM\SOFTWARE\GOG.com\Games\1207658695' /v gameName /d Mafia /f /reg:32 >/dev/null
 wine reg add 'HKLM\SOFTWARE\GOG.com\Games\1207658695' /v path /d "$(winpath "$gog")" /f \
   /reg:32 >/dev/null
-shown=$(path_box "$pkg")
+path_box "$pkg"
 expect_path "$shown" "$(winpath "$gog")\\" "the GOG game"
 close_wizard
 reg_clean
@@ -105,7 +105,7 @@ printf '"AppState"\n{\n\t"appid"\t\t"40990"\n\t"name"\t\t"Mafia"\n\t"installdir"
   >"$library/steamapps/appmanifest_40990.acf"
 steam_path=$(winpath "$steam")
 wine reg add 'HKCU\Software\Valve\Steam' /v SteamPath /d "${steam_path//\\//}" /f >/dev/null
-shown=$(path_box "$pkg")
+path_box "$pkg"
 expect_path "$shown" "$(winpath "$library")\\steamapps\\common\\Mafia\\" "the Steam library's game"
 close_wizard
 reg_clean
@@ -156,7 +156,7 @@ wait "$running_pid" || true
 must click "$CAPTION" finish
 expect_text "$CAPTION" "$done_text"
 close_wizard
-shown=$(path_box "$pkg")
+path_box "$pkg"
 expect_path "$shown" "$(winpath "$game")\\" "the folder of the last installation"
 close_wizard
 
@@ -185,7 +185,7 @@ must click "$CAPTION" "integrate sounds"
 must click "$CAPTION" "integrate new vehicles.bin"
 run_log=$tmp/held-run.log
 # One driver holds the files for the whole run.
-if drive hold "${held[@]}" -- click "$CAPTION" finish -- sleep 700 -- texts "$CAPTION" \
+if drive hold "${held[@]}" -- press "$CAPTION" finish -- sleep 1000 -- texts "$CAPTION" \
   -- alive "$CAPTION" 3000 2000 -- answer "$TITLE" OK 20000 -- release >"$run_log" 2>&1; then
   ok "the window answered throughout the run"
 else
@@ -196,6 +196,7 @@ if grep -q 'msctls_progress32' "$run_log" && grep -q '"Copying ' "$run_log"; the
   ok "a progress bar and the file being copied show during the run"
 else
   fail "no progress bar during the run"
+  cat "$run_log"
 fi
 listed=$(grep -cE '\((access denied|error 32)\)' "$run_log" || true)
 if [[ $listed == 12 ]]; then
