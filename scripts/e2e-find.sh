@@ -4,7 +4,7 @@
 # for a folder without the game; a running game's program in the game
 # folder; twelve game files held open by another program while the window
 # keeps answering.
-#   usage: e2e-find.sh <quorrel.exe> <e2e_driver.exe> <a windowed program>
+#   usage: e2e-find.sh <quorrel.exe> <e2e_driver.exe> <a windowed program> [<screenshots>]
 # The windowed program (any that shows a window until it is closed) plays
 # the running game.
 set -euo pipefail
@@ -14,6 +14,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/e2e/lib.sh"
 e2e_init "$1" "$2"
 running_program=$(realpath "$3")
+shots=${4:-}
 
 done_text="Setup has successfully finished."
 models=(fordtco00.4ds fordtco10.4ds fordTrun.4ds)
@@ -185,8 +186,20 @@ must click "$CAPTION" "integrate sounds"
 must click "$CAPTION" "integrate new vehicles.bin"
 run_log=$tmp/held-run.log
 # One driver holds the files for the whole run.
-if drive hold "${held[@]}" -- press "$CAPTION" finish -- sleep 1000 -- texts "$CAPTION" \
-  -- alive "$CAPTION" 3000 2000 -- answer "$TITLE" OK 20000 -- release >"$run_log" 2>&1; then
+drive hold "${held[@]}" -- press "$CAPTION" finish -- sleep 1000 -- texts "$CAPTION" \
+  -- alive "$CAPTION" 3000 2000 -- answer "$TITLE" OK 20000 -- release >"$run_log" 2>&1 &
+run_pid=$!
+if [[ -n $shots ]]; then
+  # The window while the copy waits for the held files.
+  sleep 1.2
+  mkdir -p "$shots"
+  desktop_origin
+  read -r l t r b <<<"$(windows_rect "$CAPTION")"
+  import -display "$DISPLAY" -window root "$tmp/screen.png"
+  convert "$tmp/screen.png" -crop "$((r - l))x$((b - t))+$((l + desk_x))+$((t + desk_y))" +repage \
+    "$shots/progress.png" && ok "$shots/progress.png"
+fi
+if wait "$run_pid"; then
   ok "the window answered throughout the run"
 else
   fail "the run with held files"
