@@ -1,6 +1,8 @@
 // quorrel.exe: the wizard in its real window.
 #include <windows.h>
 
+#include <cstdlib>
+
 #include "game/VirtualStore.h"
 #include "sys/FileSystem.h"
 #include "sys/Processes.h"
@@ -8,6 +10,15 @@
 #include "ui/Wizard.h"
 #include "widgets/Application.h"
 #include "widgets/win32/Win32Backend.h"
+
+// The runtime's default for an exception that nothing catches names it on
+// standard error, which a GUI program has not; its name demangler and
+// formatter alone are some 50 KiB of the shipped file. Ending at once is
+// what remains of it here. (Errors of handlers never get this far: the
+// application's guard shows them.)
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx
 
 namespace {
 

@@ -94,7 +94,6 @@ Win32Backend::Win32Backend() : state_(std::make_unique<BackendState>()) {
   InitCommonControls();
   win32::RegisterClasses(state_->instance);
   thread_ = GetCurrentThreadId();
-  postWindow_ = win32::MakePostWindow(state_->instance);
 }
 
 Win32Backend::~Win32Backend() {
@@ -159,6 +158,8 @@ void Win32Backend::RunLoop(Application& app) {
 
 void Win32Backend::RunAside(const std::function<void()>& work, unsigned slowMs,
                             const std::function<void()>& slow) {
+  // Made on the windows' thread when first needed: no cost at start.
+  if (!postWindow_) postWindow_ = win32::MakePostWindow(state_->instance);
   win32::AsideJob job{&work, nullptr};
   const auto thread =
       reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, win32::RunAsideJob, &job, 0, nullptr));

@@ -52,7 +52,7 @@ class Win32Backend : public Backend {
  private:
   std::unique_ptr<win32::BackendState> state_;
   DWORD thread_ = 0;           // the windows' thread
-  HWND postWindow_ = nullptr;  // receives Post's actions from other threads
+  HWND postWindow_ = nullptr;  // receives Post's actions from RunAside's work
 };
 
 }  // namespace widgets
