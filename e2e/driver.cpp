@@ -22,6 +22,8 @@
 //   texts <caption>                    print every visible control: class, state, text
 //   expect-text <caption> <text>       fail unless a visible control shows <text>
 //   click <caption> <text>             click the visible control with that text
+//   press <caption> <text>             click a button without waiting for its
+//                                      handler (for a handler that runs long)
 //   state <caption> <text>             print enabled and checked of that control
 //   type <caption> <class> <index> <text>  replace the text of the index-th visible
 //                                      EDIT or COMBOBOX by typing it
@@ -32,6 +34,12 @@
 //                                      text, press the button
 //   close <caption>                    ask the window to close (WM_CLOSE)
 //   sleep <ms>
+//   hold <file>...                     open files as a running game does (reading,
+//                                      others may only read) until `release`
+//                                      or the driver's end
+//   release                            close the files of `hold`
+//   alive <caption> <ms> <timeout>     for <ms>, fail as soon as the window does
+//                                      not answer a message within <timeout>
 //   wait-exit <timeout> [<expected code>]  wait for the started program to end
 //
 // Control texts match exactly, or with the '&' of a keyboard shortcut left
@@ -95,6 +103,9 @@ int Number(const std::wstring& text) {
 
 PROCESS_INFORMATION g_process{};
 bool g_started = false;
+
+// Files held open by `hold`.
+std::vector<HANDLE> g_held;
 
 std::wstring WindowsPath(const std::wstring& path) {
   // Wine maps the unix root to drive Z:.
@@ -338,6 +349,12 @@ void Run(const Args& args) {
     HWND control = FindByText(TopLevel(args[1]), args[2]);
     Print(L"click " + Describe(control));
     Click(control);
+  } else if (cmd == L"press") {
+    Need(args, 2, L"press <caption> <text>");
+    HWND control = FindByText(TopLevel(args[1]), args[2]);
+    if (!IsWindowEnabled(control)) Fail(L"the control is disabled: " + Describe(control));
+    PostMessageW(control, BM_CLICK, 0, 0);
+    Print(L"press " + Describe(control));
   } else if (cmd == L"state") {
     Need(args, 2, L"state <caption> <text>");
     Print(Describe(FindByText(TopLevel(args[1]), args[2])));
@@ -415,6 +432,37 @@ void Run(const Args& args) {
   } else if (cmd == L"sleep") {
     Need(args, 1, L"sleep <ms>");
     Sleep(static_cast<DWORD>(Number(args[1])));
+  } else if (cmd == L"hold") {
+    Need(args, 1, L"hold <file>...");
+    for (size_t i = 1; i < args.size(); ++i) {
+      HANDLE file = CreateFileW(WindowsPath(args[i]).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (file == INVALID_HANDLE_VALUE) Fail(L"cannot open " + args[i]);
+      g_held.push_back(file);
+    }
+    Print(L"holding " + std::to_wstring(args.size() - 1) + L" files");
+  } else if (cmd == L"release") {
+    for (HANDLE file : g_held) CloseHandle(file);
+    Print(L"released " + std::to_wstring(g_held.size()) + L" files");
+    g_held.clear();
+  } else if (cmd == L"alive") {
+    // Whether the window's thread takes its messages, as Windows asks before
+    // it calls a window "not responding".
+    Need(args, 3, L"alive <caption> <ms> <timeout>");
+    HWND window = TopLevel(args[1]);
+    const DWORD end = GetTickCount() + static_cast<DWORD>(Number(args[2]));
+    int answers = 0;
+    do {
+      DWORD_PTR result = 0;
+      if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG,
+                               static_cast<UINT>(Number(args[3])), &result)) {
+        if (!IsWindow(window)) break;
+        Fail(L"\"" + args[1] + L"\" did not answer within " + args[3] + L" ms");
+      }
+      ++answers;
+      Sleep(50);
+    } while (static_cast<LONG>(end - GetTickCount()) > 0);
+    Print(L"\"" + args[1] + L"\" answered " + std::to_wstring(answers) + L" times");
   } else if (cmd == L"wait-exit") {
     Need(args, 1, L"wait-exit <timeout> [<expected code>]");
     if (!g_started) Fail(L"no program was started");

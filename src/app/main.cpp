@@ -11,6 +11,11 @@
 #include "sys/Text.h"
 #include "sys/WinText.h"
 #include "ui/Unit4.h"
+
+#include "game/VirtualStore.h"
+#include "sys/FileSystem.h"
+#include "sys/Processes.h"
+#include "sys/Registry.h"
 #include "ui/Wizard.h"
 #include "widgets/Application.h"
 #include "widgets/win32/Win32Backend.h"
@@ -63,6 +68,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   wizard.readBitmap = [&backend](const sys::FileSystem& files, const std::string& path) {
     return backend.ReadBitmap(files, path);
   };
+  wizard.runningPrograms = sys::RunningPrograms;
+  wizard.virtualStoreOf = game::SystemVirtualStoreFolder;
   RunWizard(app, wizard);
   return 0;
 }

@@ -20,7 +20,13 @@ namespace {
 // they are because their backup failed.
 class Run {
  public:
-  Run(sys::FileSystem& fs, Journal* journal) : fs_(fs), journal_(journal) {}
+  Run(sys::FileSystem& fs, Journal* journal, Progress* progress, std::size_t total)
+      : fs_(fs), journal_(journal), progress_(progress), total_(total) {
+    fs_.ShareRetryBudget(&retryMs_);
+  }
+  ~Run() { fs_.ShareRetryBudget(nullptr); }
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
 
   // Single-level creation; anything else (a file in the way, a missing
   // parent, no rights) ends the run with the system's code.
@@ -76,15 +82,18 @@ class Run {
   // saving. When the saving fails, `original` is locked for this run.
   void Backup(const std::string& original, const std::string& backup) {
     if (!fs_.IsFile(original)) return;
+    Before(backup);
     unsigned code = 0;
     if (journal_) {
       const Journal::Kept kept = journal_->Save(original, backup);
       code = kept.code;
+      After(backup, code, true);
       Record(kept.copy.empty() ? backup : kept.copy, original, code);
     } else {
       code = fs_.CopyOver(original, backup, /*keepExisting=*/true);
       // 80 with a folder of that name in the way saves nothing.
       if (code == sys::kErrorFileExists && fs_.IsFile(backup)) code = 0;
+      After(backup, code, true);
       Record(backup, original, code);
     }
     if (code != 0) {
@@ -103,16 +112,19 @@ class Run {
       Record(to, from, lock->second);
       return;
     }
+    Before(to);
     if (journal_) {
       // What is there must be known, and kept where undoing needs it, first.
       if (const unsigned code = journal_->Prepare(to).code) {
         locked_[Key(to)] = code;
+        After(to, code, false);
         Record(to, from, code);
         return;
       }
     }
     const unsigned code = fs_.CopyOver(from, to);
     if (code == 0 && journal_) journal_->Written(to, from);
+    After(to, code, false);
     Record(to, from, code);
   }
 
@@ -157,8 +169,24 @@ class Run {
     if (tidied_.insert(Key(folder)).second) fs_.RemoveStaleTemporaries(folder);
   }
 
+  void Before(const std::string& destination) {
+    if (progress_ != nullptr) progress_->Copying(destination, done_, total_);
+  }
+  void After(const std::string& destination, unsigned code, bool backup) {
+    ++done_;
+    if (progress_ != nullptr) progress_->Copied(destination, code, backup);
+  }
+
+  // What a whole run may wait for files held by another program: a running
+  // game holds many, and each would otherwise cost its own two seconds.
+  static constexpr unsigned kRetryMs = 2000;
+
   sys::FileSystem& fs_;
   Journal* journal_;
+  Progress* progress_;
+  std::size_t total_;
+  std::size_t done_ = 0;
+  unsigned retryMs_ = kRetryMs;
   std::set<std::string> tidied_;
   std::vector<Failure> failures_;
   std::map<std::string, unsigned> locked_;
@@ -172,6 +200,20 @@ std::string GameFolder(const std::string& typed) {
   return folder;
 }
 
+std::size_t MaxCopies(const InstallRequest& request) {
+  std::size_t textures = 0;
+  for (const std::string& name : request.textureNames) textures += name.empty() ? 0 : 1;
+  std::size_t copies = 2 + textures;  // the model twice, the textures
+  if (request.backupModels) copies += 3 + textures;
+  if (!request.extraModelSource.empty()) ++copies;
+  if (request.colourOffered) ++copies;
+  if (request.backupSounds) copies += 5;
+  if (request.installSounds) copies += 5;
+  if (request.backupVehicles) ++copies;
+  if (request.installVehicles) ++copies;
+  return copies;
+}
+
 namespace {
 
 // A record that is there but is not one this program wrote.
@@ -181,7 +223,8 @@ void CopyFiles(const InstallRequest& request, sys::FileSystem& fs, Run& run);
 
 }  // namespace
 
-std::vector<Failure> InstallFiles(const InstallRequest& request, sys::FileSystem& fs) {
+std::vector<Failure> InstallFiles(const InstallRequest& request, sys::FileSystem& fs,
+                                  Progress* progress) {
   const std::string recordPath = request.gamePath + kRecordFile;
   std::unique_ptr<Journal> journal;
   unsigned recordCode = 0;
@@ -205,7 +248,7 @@ std::vector<Failure> InstallFiles(const InstallRequest& request, sys::FileSystem
       recordCode = loaded.malformed ? kErrorInvalidData : loaded.code;
     }
   }
-  Run run(fs, journal.get());
+  Run run(fs, journal.get(), progress, MaxCopies(request));
   try {
     CopyFiles(request, fs, run);
   } catch (Stopped& stopped) {

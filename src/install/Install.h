@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,6 +67,21 @@ class Stopped : public sys::InOutError {
 // empty.
 std::string GameFolder(const std::string& typed);
 
+// Told about each copy of a run as it happens, on the thread that runs it.
+class Progress {
+ public:
+  virtual ~Progress() = default;
+  // Before the copy onto `destination`: `done` copies are behind, of at most
+  // `total` (copies the run finds unnecessary are never made).
+  virtual void Copying(const std::string& destination, std::size_t done, std::size_t total) = 0;
+  // After it: code 0 when the file is in place; `backup` for the saving of a
+  // game file into install_backup.
+  virtual void Copied(const std::string& destination, unsigned code, bool backup) = 0;
+};
+
+// The most copies a run of `request` makes.
+std::size_t MaxCopies(const InstallRequest& request);
+
 // Runs every step in order. A folder that cannot be created throws Stopped
 // (an sys::InOutError) and ends the run there. Copies that fail are collected
 // and returned; a game file whose backup failed is not overwritten.
@@ -91,6 +107,11 @@ std::string GameFolder(const std::string& typed);
 // cannot be kept so is not overwritten. A record that cannot be read or
 // written is listed as the failure of its own path (13 for one that is not a
 // record this program wrote); the files are installed all the same.
-std::vector<Failure> InstallFiles(const InstallRequest& request, sys::FileSystem& fs);
+//
+// Copies refused because another program holds the file (a running game)
+// are retried for about two seconds in the whole run, not for each file;
+// after that such a copy fails at once.
+std::vector<Failure> InstallFiles(const InstallRequest& request, sys::FileSystem& fs,
+                                  Progress* progress = nullptr);
 
 }  // namespace install

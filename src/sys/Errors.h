@@ -14,6 +14,7 @@ enum WinError : unsigned {
   kErrorAccessDenied = 5,
   kErrorNotReady = 21,
   kErrorSharingViolation = 32,
+  kErrorNotSupported = 50,
   kErrorFileExists = 80,
   kErrorDiskFull = 112,
   kErrorInvalidName = 123,

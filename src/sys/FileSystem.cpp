@@ -88,6 +88,11 @@ bool ParseTemporaryFileName(std::string_view name, std::uint32_t& pid) {
 
 unsigned RetryWhileRefused(const std::function<unsigned()>& attempt,
                            const std::function<void(unsigned)>& sleep, unsigned budgetMs) {
+  return RetryWhileRefusedWithin(attempt, sleep, budgetMs);
+}
+
+unsigned RetryWhileRefusedWithin(const std::function<unsigned()>& attempt,
+                                 const std::function<void(unsigned)>& sleep, unsigned& budgetMs) {
   // Short waits first: a scanner usually lets go within a few milliseconds.
   unsigned step = 10;
   unsigned result = attempt();
@@ -123,6 +128,13 @@ std::vector<std::string> VisibleSorted(std::vector<FileSystem::Entry> entries, b
 
 }  // namespace
 
+unsigned FileSystem::Move(const std::string&, const std::string&) { return kErrorNotSupported; }
+
+unsigned& FileSystem::RetryBudget(unsigned& own) const {
+  own = 2000;
+  return sharedRetryMs_ != nullptr ? *sharedRetryMs_ : own;
+}
+
 std::vector<std::string> FileSystem::ListFiles(const std::string& folder) const {
   return VisibleSorted(ListEntries(folder), false);
 }
@@ -143,9 +155,6 @@ bool ListBoxLess(const std::string& a, const std::string& b) {
 // --- The record of installations and its undo: defaults for file systems
 // that do not write.
 namespace sys {
-namespace {
-constexpr unsigned kErrorNotSupported = 50;
-}  // namespace
 
 unsigned FileSystem::ReadChunks(const std::string& path,
                                 const std::function<void(std::string_view)>& sink) const {

@@ -119,6 +119,24 @@ class FileSystem {
   // replaced nor removed (Windows then often says "access denied", as for a
   // write-protected file). False by default and where files are never held.
   virtual bool IsHeld(const std::string& path) const;
+  // Moves the file `from` to `to`, also onto another drive; an existing `to`
+  // is left alone and the call fails with 80. Returns 0 or the error code;
+  // 50 from a file system that cannot move.
+  virtual unsigned Move(const std::string& from, const std::string& to);
+
+  // While set, the retries of refused replaces in CopyOver draw on this one
+  // budget of milliseconds instead of about two seconds each: a run of
+  // copies that meets many held files waits that long in all, and once it
+  // is spent a refused copy fails at once. Null: two seconds each again.
+  void ShareRetryBudget(unsigned* budgetMs) { sharedRetryMs_ = budgetMs; }
+
+ protected:
+  // The budget CopyOver's next retries use up: the shared one, or `own`
+  // filled with a copy's own two seconds.
+  unsigned& RetryBudget(unsigned& own) const;
+
+ private:
+  unsigned* sharedRetryMs_ = nullptr;
 };
 
 // The platform's file system (Win32 on Windows, POSIX elsewhere).
@@ -136,6 +154,10 @@ bool ParseTemporaryFileName(std::string_view name, std::uint32_t& pid);
 // `budgetMs` in all. Returns the last result.
 unsigned RetryWhileRefused(const std::function<unsigned()>& attempt,
                            const std::function<void(unsigned)>& sleep, unsigned budgetMs = 2000);
+// The same, using up `budgetMs`: what is left of it stays there for the next
+// call.
+unsigned RetryWhileRefusedWithin(const std::function<unsigned()>& attempt,
+                                 const std::function<void(unsigned)>& sleep, unsigned& budgetMs);
 
 // Sort order of a sorted list box: case-insensitive, then by the raw text.
 bool ListBoxLess(const std::string& a, const std::string& b);

@@ -343,6 +343,27 @@ class PosixFileSystem : public FileSystem {
     return result;
   }
 
+  unsigned Move(const std::string& from, const std::string& to) override {
+    const Resolved src = Resolve(from);
+    if (!src.valid || !src.parentExists) return kErrorPathNotFound;
+    if (!src.exists) return kErrorFileNotFound;
+    if (S_ISDIR(src.st.st_mode)) return kErrorAccessDenied;
+    const Resolved dst = Resolve(to);
+    if (!dst.valid || !dst.parentExists) return kErrorPathNotFound;
+    if (dst.exists) return kErrorFileExists;
+    // A link fails rather than replace a file that appeared meanwhile.
+    if (::link(src.path.c_str(), dst.path.c_str()) == 0) {
+      return ::unlink(src.path.c_str()) == 0 ? 0 : WinErrorFromErrno(errno);
+    }
+    if (errno == EEXIST) return kErrorFileExists;
+    if (errno != EXDEV && errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) {
+      return WinErrorFromErrno(errno);
+    }
+    // Another file system, or one without links: a copy, then the original goes.
+    if (const unsigned error = CopyOver(from, to, /*keepExisting=*/true)) return error;
+    return ::unlink(src.path.c_str()) == 0 ? 0 : WinErrorFromErrno(errno);
+  }
+
   std::vector<std::string> Drives() const override {
     std::vector<std::string> result;
     for (const auto& entry : drives_) result.push_back(std::string(1, entry.first) + ":\\");

@@ -168,9 +168,10 @@ class Win32FileSystem : public FileSystem {
     in.Close();
     if (error == 0) {
       const DWORD flags = MOVEFILE_WRITE_THROUGH | (keepExisting ? 0 : MOVEFILE_REPLACE_EXISTING);
-      error = RetryWhileRefused(
+      unsigned own = 0;
+      error = RetryWhileRefusedWithin(
           [&] { return MoveFileExW(temp.c_str(), target.c_str(), flags) ? 0u : LastError(); },
-          SleepMs);
+          SleepMs, RetryBudget(own));
       if (error == 0) {
         guard.Placed();
         return 0;
@@ -310,6 +311,16 @@ class Win32FileSystem : public FileSystem {
       if (n < buffer.size()) return Narrow(std::wstring_view(buffer.data(), n));
       buffer.resize(buffer.size() * 2);
     }
+  }
+
+  unsigned Move(const std::string& from, const std::string& to) override {
+    if (from.empty() || to.empty()) return kErrorPathNotFound;
+    if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+                    MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH)) {
+      return 0;
+    }
+    const unsigned error = LastError();
+    return error == ERROR_ALREADY_EXISTS ? kErrorFileExists : error;
   }
 
   std::vector<std::string> Drives() const override {

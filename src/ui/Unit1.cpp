@@ -7,6 +7,10 @@
 
 #include "catalogue/Catalogue.h"
 #include "i18n/UndoTexts.h"
+#include "game/Find.h"
+#include "game/GameFolder.h"
+#include "game/VirtualStore.h"
+#include "i18n/Messages.h"
 #include "install/Install.h"
 #include "install/Record.h"
 #include "install/Uninstall.h"
@@ -40,7 +44,7 @@ TForm1::TForm1(Application& app, Wizard& wizardRun)
   ComboBox1.SetText("Auswahl");
   ComboBox1.dropDownCount = 20;
   // The design's path is where the player starts from.
-  st.GamePathTyped = Edit1.text();
+  st.GamePathTyped = designPath_ = Edit1.text();
   // The pages are named by Page, in the design's order.
   const auto& pages = TabbedNotebook1.children();
   for (int i = 0; i < kPageCount; ++i) {
@@ -396,6 +400,15 @@ void TForm1::Button4Click(Control&) { Go(Page::Sprache); }
 
 void TForm1::Button5Click(Control&) {
   OfferOptionalContent(st, package::DetectOptionalContent(fs, st.PackageDir));
+  // The design's path holds no game on most machines: the box starts with a
+  // folder that does, once, before the player has typed anything.
+  if (!st.GameLookedUp && wizard.registry) {
+    st.GameLookedUp = true;
+    if (st.GamePathTyped == designPath_) {
+      st.GamePathTyped = game::StartPath(st.GamePathTyped, *wizard.registry, fs);
+      DecideBackupQuestion(true);
+    }
+  }
   Go(Page::Waehlen);
   Edit1.SetFocus();
 }
@@ -423,10 +436,37 @@ void TForm1::Finish(Page from) {
         if (const unsigned code = fs.MakeFolder(folder)) throw sys::InOutError(code);
       break;
     case FinishStep::Install:
+      if (!MayInstallInto(game)) return;
       break;
   }
   InstallFiles();
-  Go(Page::Fertig);
+}
+
+bool TForm1::MayInstallInto(const std::string& game) {
+  // A mistyped or wrong folder (Documents) is named, with what it lacks.
+  if (game::IsForeignFolder(fs, game)) {
+    std::string files, folders;
+    for (const char* name : game::kProgramFiles)
+      files += (files.empty() ? "" : ", ") + std::string(name);
+    for (const char* name : game::kDataFolders)
+      folders += (folders.empty() ? "" : ", ") + std::string(name);
+    const std::string question = i18n::Format(
+        i18n::MessageText(st.Language, i18n::MessageForeignFolder), {game, files, folders});
+    if (app().Question(question) != Answer::Yes) return false;
+  }
+  // A running game holds its files: nothing would be overwritten.
+  if (wizard.runningPrograms) {
+    const std::vector<std::string> running =
+        game::RunningInside(fs, game, wizard.runningPrograms());
+    if (!running.empty()) {
+      std::string names;
+      for (const std::string& program : running) names += (names.empty() ? "" : "\n") + program;
+      app().Information(
+          i18n::Format(i18n::MessageText(st.Language, i18n::MessageGameRunning), {names}));
+      return false;
+    }
+  }
+  return true;
 }
 
 void TForm1::Button12Click(Control&) { Close(); }
@@ -451,11 +491,78 @@ void TForm1::Label21Click(Control&) {
 
 // ---------------------------------------------------------------- install
 
+namespace {
+
+// What the run tells, shown in the window: the file being copied and how far
+// the run has come. Told on the run's thread, shown on the window's.
+class ShownProgress : public install::Progress {
+ public:
+  ShownProgress(widgets::Backend& backend, Label& label, widgets::ProgressBar& bar,
+                const std::string& game, i18n::Language language)
+      : backend_(backend), label_(label), bar_(bar), game_(game), language_(language) {}
+
+  void Copying(const std::string& destination, std::size_t done, std::size_t total) override {
+    // Below the game folder, the file's inner path says enough.
+    std::string shown = destination;
+    if (shown.size() > game_.size() &&
+        sys::FoldCase(shown.substr(0, game_.size())) == sys::FoldCase(game_))
+      shown = shown.substr(game_.size());
+    const std::string text =
+        i18n::Format(i18n::MessageText(language_, i18n::MessageCopying), {shown});
+    const int position = static_cast<int>(done), max = static_cast<int>(total);
+    backend_.Post([this, text, position, max] {
+      label_.SetText(text);
+      bar_.SetProgress(position, max);
+    });
+  }
+  void Copied(const std::string& destination, unsigned code, bool backup) override {
+    if (code == 0 && !backup) installed.push_back(destination);
+  }
+
+  std::vector<std::string> installed;  // read once the run has ended
+
+ private:
+  widgets::Backend& backend_;
+  Label& label_;
+  widgets::ProgressBar& bar_;
+  std::string game_;
+  i18n::Language language_;
+};
+
+}  // namespace
+
 void TForm1::InstallFiles() {
   const install::InstallRequest request = MakeInstallRequest(st);
+  // The window keeps answering while the files are copied; the page's
+  // buttons wait, and a run that takes a while shows how far it has come.
+  const bool advanced = st.page == Page::Advanced;
+  Label& label = advanced ? Label34 : Label33;
+  widgets::ProgressBar& bar = advanced ? ProgressBar2 : ProgressBar1;
+  std::vector<widgets::Button*> buttons = {&Button7, &Button8, &Button9, &Button16};
+  if (advanced) buttons = {&Button17, &Button18, &Button19};
+  for (widgets::Button* button : buttons) button->SetEnabled(false);
+  ShownProgress progress(app().backend(), label, bar, request.gamePath, st.Language);
+  label.SetText("");
+  bar.SetProgress(0, static_cast<int>(install::MaxCopies(request)));
   std::vector<install::Failure> failures;
+  struct Restore {
+    std::vector<widgets::Button*>& buttons;
+    Label& label;
+    widgets::ProgressBar& bar;
+    ~Restore() {
+      label.SetVisible(false);
+      bar.SetVisible(false);
+      for (widgets::Button* button : buttons) button->SetEnabled(true);
+    }
+  } restore{buttons, label, bar};
+  constexpr unsigned kShowProgressAfterMs = 500;
   try {
-    failures = install::InstallFiles(request, fs);
+    app().backend().RunAside([&] { failures = install::InstallFiles(request, fs, &progress); },
+                             kShowProgressAfterMs,
+                             [&] {
+                               label.SetVisible(true);
+                               bar.SetVisible(true);
+                             });
   } catch (const install::Stopped& stopped) {
     if (stopped.failures.empty()) throw;
     // The folder that stopped the run comes last, after what failed before it.
@@ -463,9 +570,34 @@ void TForm1::InstallFiles() {
     throw sys::Error(FailureList(stopped.failures) + "\n\n" + stopped.what());
   }
   KeepUninstallEntry();
+  // The window was closed meanwhile: the program ends, nothing more to say.
+  if (app().terminated()) return;
   // Files that were meant to be installed and were not: say which and why
   // rather than report success.
   if (!failures.empty()) throw sys::Error(FailureList(failures));
+  AfterInstall(request.gamePath, progress.installed);
+  Go(Page::Fertig);
+}
+
+void TForm1::AfterInstall(const std::string& game, const std::vector<std::string>& installed) {
+  if (wizard.registry) game::RememberGameFolder(*wizard.registry, game);
+  if (!wizard.virtualStoreOf) return;
+  const std::string store = wizard.virtualStoreOf(game);
+  const std::vector<game::HiddenFile> hidden = game::FindHiddenFiles(fs, game, store, installed);
+  if (hidden.empty()) return;
+  std::string names;
+  for (const game::HiddenFile& file : hidden) names += (names.empty() ? "" : "\n") + file.inner;
+  const std::string question =
+      i18n::Format(i18n::MessageText(st.Language, i18n::MessageHiddenCopies),
+                   {store, names, game + game::kVirtualStoreBackup});
+  if (app().Question(question) != Answer::Yes) return;
+  const std::vector<game::MoveFailure> failed = game::MoveIntoBackup(fs, game, hidden);
+  if (failed.empty()) return;
+  std::string message = i18n::MessageText(st.Language, i18n::MessageMoveFailed);
+  for (const game::MoveFailure& failure : failed)
+    message += "\n" + failure.file.copy + " (" +
+               i18n::FailureReason(st.Language, failure.code, false) + ")";
+  app().ShowException(sys::Error(message));
 }
 
 // Whatever an installation wrote can be undone from Windows' list of

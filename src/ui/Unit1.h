@@ -98,6 +98,8 @@ class TForm1 : public widgets::Form {
   DESIGN_COMPONENT(RadioButton, RadioButton5);
   DESIGN_COMPONENT(Label, Label24);
   DESIGN_COMPONENT(ComboBox, ComboBox2);
+  DESIGN_COMPONENT(Label, Label33);
+  DESIGN_COMPONENT(ProgressBar, ProgressBar1);
   DESIGN_COMPONENT(Button, Button7);
   DESIGN_COMPONENT(Button, Button8);
   DESIGN_COMPONENT(Button, Button9);
@@ -111,6 +113,8 @@ class TForm1 : public widgets::Form {
   DESIGN_COMPONENT(CheckBox, CheckBox3);
   DESIGN_COMPONENT(CheckBox, CheckBox4);
   DESIGN_COMPONENT(Label, Label30);
+  DESIGN_COMPONENT(Label, Label34);
+  DESIGN_COMPONENT(ProgressBar, ProgressBar2);
   DESIGN_COMPONENT(Button, Button17);
   DESIGN_COMPONENT(Button, Button18);
   DESIGN_COMPONENT(Button, Button19);
@@ -143,8 +147,14 @@ class TForm1 : public widgets::Form {
   void Go(Page page);
   // The texts of the language chosen, when they are not the ones shown.
   void ShowLanguage();
+  // The game folder checks before anything is written: false when the
+  // player turned back or the game is running.
+  bool MayInstallInto(const std::string& game);
   void InstallFiles();
   void KeepUninstallEntry();
+  // After a complete installation: the folder remembered, the virtual
+  // store's hidden copies offered to be moved.
+  void AfterInstall(const std::string& game, const std::vector<std::string>& installed);
   // The heading and one line per file that could not be installed.
   std::string FailureList(const std::vector<install::Failure>& failures) const;
   // The text of slot `slot` in the current language.
@@ -153,6 +163,7 @@ class TForm1 : public widgets::Form {
   Wizard& wizard;
   WizardState& st;
   sys::FileSystem& fs;
+  std::string designPath_;  // the path box's text in the design
   // The language whose texts the controls show; none before the first.
   int shownLanguage_ = -1;
   // Set while ShowState runs: what it sets is no input of the player's.

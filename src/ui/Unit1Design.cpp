@@ -54,6 +54,8 @@ const Design kForm1Design[] = {
     {"RadioButton5", Kind::RadioButton, "Waehlen", 56, 208, 89, 17, "nein", kDisabled | kChecked, 6, On<&TForm1::RadioButton4Click>, nullptr},
     {"Label24", Kind::Label, "Waehlen", 8, 240, 213, 13, "Es stehen verschiedene Farben zur Auswahl:", kHidden, -1, nullptr, nullptr},
     {"ComboBox2", Kind::ComboBox, "Waehlen", 8, 256, 321, 21, "Standard", kHidden, 8, nullptr, On<&TForm1::ComboBox2Change>},
+    {"Label33", Kind::Label, "Waehlen", 8, 282, 321, 13, "", kHidden, -1, nullptr, nullptr},
+    {"ProgressBar1", Kind::ProgressBar, "Waehlen", 8, 297, 321, 11, "", kHidden, -1, nullptr, nullptr},
     {"Button7", Kind::Button, "Waehlen", 8, 312, 89, 25, "zurück", 0, 0, On<&TForm1::Button7Click>, nullptr},
     {"Button8", Kind::Button, "Waehlen", 128, 312, 89, 25, "Fertigstellen", 0, 1, On<&TForm1::Button8Click>, nullptr},
     {"Button9", Kind::Button, "Waehlen", 248, 312, 89, 25, "Ende", 0, 2, On<&TForm1::Button1Click>, nullptr},
@@ -67,6 +69,8 @@ const Design kForm1Design[] = {
     {"CheckBox3", Kind::CheckBox, "Advanced", 8, 200, 305, 17, "vehicles.bin einbinden", kDisabled, 5, On<&TForm1::CheckBoxClick>, nullptr},
     {"CheckBox4", Kind::CheckBox, "Advanced", 8, 224, 305, 17, "vorhandene vehicles.bin sichern als vehicles.bak", kDisabled, 6, On<&TForm1::CheckBoxClick>, nullptr},
     {"Label30", Kind::Label, "Advanced", 24, 240, 6, 13, "[]", kDisabled, -1, nullptr, nullptr},
+    {"Label34", Kind::Label, "Advanced", 8, 282, 321, 13, "", kHidden, -1, nullptr, nullptr},
+    {"ProgressBar2", Kind::ProgressBar, "Advanced", 8, 297, 321, 11, "", kHidden, -1, nullptr, nullptr},
     {"Button17", Kind::Button, "Advanced", 8, 312, 89, 25, "zurück", 0, 0, On<&TForm1::Button17Click>, nullptr},
     {"Button18", Kind::Button, "Advanced", 128, 312, 89, 25, "Fertigstellen", 0, 1, On<&TForm1::Button18Click>, nullptr},
     {"Button19", Kind::Button, "Advanced", 248, 312, 89, 25, "Ende", 0, 2, On<&TForm1::Button1Click>, nullptr},
@@ -101,5 +105,5 @@ const Design kForm1Design[] = {
 };
 // clang-format on
 
-static_assert(sizeof(kForm1Design) / sizeof(kForm1Design[0]) == 81,
-              "1 window, 6 pages, 74 components");
+static_assert(sizeof(kForm1Design) / sizeof(kForm1Design[0]) == 85,
+              "1 window, 6 pages, 78 components");

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sys/Bitmap.h"
 #include "ui/WizardState.h"
@@ -33,12 +34,19 @@ struct Wizard {
   // How the package's picture is read: the portable reader unless the
   // program hands in the platform's own.
   BitmapReader readBitmap = widgets::ReadBitmapFile;
+  // Where the game is looked up, the last game folder is kept and an
+  // installation puts its entry in Windows' list of programs; none (as in
+  // tests): the design's path stays and nothing is kept.
+  sys::Registry* registry = nullptr;
+  // The program files of the running processes; none: nothing counts as
+  // running.
+  std::function<std::vector<std::string>()> runningPrograms;
+  // Windows' virtual store of a game folder (game::SystemVirtualStoreFolder);
+  // none: no copies are looked for.
+  std::function<std::string(const std::string& gameFolder)> virtualStoreOf;
   TForm1* Form1 = nullptr;
   TForm2* Form2 = nullptr;
   TForm3* Form3 = nullptr;
-  // Where an installation puts its entry in Windows' list of programs; none
-  // (as in tests) keeps no entry.
-  sys::Registry* registry = nullptr;
 };
 
 // Creates Form1, Form2 and Form3 in this order, then shows Form1 and runs the

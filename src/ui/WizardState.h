@@ -52,8 +52,9 @@ struct WizardState {
   // The player's choices.
   Page page = Page::Sprache;
   i18n::Language Language = i18n::kDeutsch;
-  std::string GamePathTyped;  // the path box's text, as typed
-  int CarRow = -1;            // the chosen catalogue row; -1 for none
+  std::string GamePathTyped;    // the path box's text, as typed
+  bool GameLookedUp = false;    // the path box was offered a found game folder
+  int CarRow = -1;              // the chosen catalogue row; -1 for none
   bool BackupPossible = false;  // the game folder holds the chosen car's model
   bool BackupModels = false;    // the backup answer is "ja"
   struct {

@@ -25,6 +25,12 @@ std::unique_ptr<Bitmap> Backend::ReadBitmap(const sys::FileSystem& fs, const std
   return ReadBitmapFile(fs, path);
 }
 
+void Backend::RunAside(const std::function<void()>& work, unsigned, const std::function<void()>&) {
+  work();
+}
+
+void Backend::Post(std::function<void()> action) { action(); }
+
 Application::Application(Backend& backend, const std::string& exePath)
     : backend_(backend), title_(TitleFromPath(exePath)) {}
 

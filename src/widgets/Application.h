@@ -46,6 +46,17 @@ class Backend {
   // for a file that is not one. The portable reader serves unless the
   // platform has its own.
   virtual std::unique_ptr<Bitmap> ReadBitmap(const sys::FileSystem& fs, const std::string& path);
+
+  // Runs `work` to its end while the windows keep answering: on a thread of
+  // its own, the event loop going on meanwhile, where the back-end can;
+  // otherwise here and now. What `work` throws is thrown here again. `slow`
+  // runs on the windows' thread once, when the work is still running after
+  // `slowMs`.
+  virtual void RunAside(const std::function<void()>& work, unsigned slowMs,
+                        const std::function<void()>& slow);
+  // Runs `action` on the windows' thread: at once when called there, soon
+  // (in order) when called from the thread of RunAside's work.
+  virtual void Post(std::function<void()> action);
 };
 
 class Application {

@@ -19,12 +19,22 @@ class HeadlessBackend : public Backend {
   void RunLoop(Application&) override {}
   Answer ShowMessage(const MessageRequest& request) override;
   void OpenWithShell(const std::string& target) override { opened.push_back(target); }
+  // The work runs here and now; with `slowWork` it counts as slow, so that
+  // what shows during a long piece of work shows first.
+  void RunAside(const std::function<void()>& work, unsigned slowMs,
+                const std::function<void()>& slow) override {
+    ++workRuns;
+    if (slowWork && slow) slow();
+    Backend::RunAside(work, slowMs, slow);
+  }
 
   int dpi = kDesignDpi;
   // Answers for the next question boxes, in order; No when none is left.
   std::deque<Answer> answers;
   std::vector<MessageRequest> shown;
   std::vector<std::string> opened;
+  bool slowWork = false;
+  int workRuns = 0;
 };
 
 // A canvas that remembers every line drawn.

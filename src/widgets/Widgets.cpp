@@ -430,6 +430,8 @@ std::unique_ptr<Control> MakeControl(const Design& d, const sys::FileSystem& fs)
       return std::make_unique<Page>(d.text);
     case Kind::DirectoryListBox:
       return std::make_unique<DirectoryListBox>(d.name, fs);
+    case Kind::ProgressBar:
+      return std::make_unique<ProgressBar>(d.name);
     case Kind::DriveComboBox:
       return std::make_unique<DriveComboBox>(d.name, fs);
     case Kind::Form:
@@ -525,6 +527,16 @@ void Form::Hide() {
   if (!visible()) return;
   SetVisible(false);
   app_.backend().HideForm(*this);
+}
+
+void ProgressBar::SetProgress(int position, int max) {
+  if (max < 1) max = 1;
+  if (position < 0) position = 0;
+  if (position > max) position = max;
+  if (position == position_ && max == max_) return;
+  position_ = position;
+  max_ = max;
+  Notify(Property::Position);
 }
 
 void Form::Close() {

@@ -37,7 +37,8 @@ enum class Kind {
   Notebook,
   Page,
   DirectoryListBox,
-  DriveComboBox
+  DriveComboBox,
+  ProgressBar
 };
 
 // What changed on a control, for the back-end.
@@ -51,7 +52,8 @@ enum class Property {
   ActivePage,
   Picture,
   Lines,
-  Focus
+  Focus,
+  Position
 };
 
 struct Rect {
@@ -298,6 +300,20 @@ class Image : public Control {
 
  private:
   std::unique_ptr<Bitmap> picture_;
+};
+
+// How far a piece of work has come: `position` of `max` steps.
+class ProgressBar : public Control {
+ public:
+  explicit ProgressBar(std::string name) : Control(Kind::ProgressBar, std::move(name)) {}
+  int position() const { return position_; }
+  int max() const { return max_; }
+  // Both at once; the position is kept within 0 and `max`.
+  void SetProgress(int position, int max);
+
+ private:
+  int position_ = 0;
+  int max_ = 100;
 };
 
 class Page : public Control {

@@ -619,3 +619,88 @@ TEST(InstallFolders, FoldersWrittenToAreTidiedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A running game holds its files: the run lists each held file as before,
+// but all of them together wait about two seconds, not two seconds each,
+// and the files that are free are installed all the same.
+TEST(InstallHeldFiles, OneRetryBudgetForTheWholeRun) {
+  FakeFileSystem fs;
+  AddPackage(fs);
+  fs.AddFolder(G);
+  AddFullGame(fs);
+  InstallRequest request = FullRequest();
+  request.backupModels = false;
+  for (int i = 0; i < 12; ++i) {
+    const std::string name = "held" + std::to_string(i) + ".bmp";
+    request.textureNames.push_back(name);
+    fs.AddFile(P + "maps\\" + name, "pkg " + name);
+    fs.AddFile(G + "maps\\" + name, "game " + name);
+    fs.HoldOpen(G + "maps\\" + name);
+  }
+
+  const std::vector<Failure> failures = InstallFiles(request, fs);
+  ASSERT_EQ(failures.size(), 12u);
+  for (int i = 0; i < 12; ++i) {
+    const std::string name = "held" + std::to_string(i) + ".bmp";
+    EXPECT_EQ(failures[i],
+              (Failure{G + "maps\\" + name, P + "maps\\" + name, sys::kErrorSharingViolation}));
+    EXPECT_EQ(fs.Content(G + "maps\\" + name), "game " + name);
+  }
+  EXPECT_EQ(fs.sleptMs, 2000u);
+  EXPECT_EQ(fs.Content(G + "maps\\glass.bmp"), "pkg glass");
+  EXPECT_EQ(fs.Content(G + "tables\\vehicles.bin"), "pkg vehicles");
+
+  // The next run has its own budget again.
+  fs.sleptMs = 0;
+  EXPECT_EQ(InstallFiles(request, fs).size(), 12u);
+  EXPECT_EQ(fs.sleptMs, 2000u);
+}
+
+// What a progress display learns: every copy before and after it, in the
+// run's order, with the count of copies behind it never past the total.
+TEST(InstallProgress, EveryCopyIsToldInOrder) {
+  struct Recorder : install::Progress {
+    void Copying(const std::string& destination, std::size_t done, std::size_t total) override {
+      events.push_back("copying " + destination);
+      EXPECT_EQ(done, copied);
+      EXPECT_LT(done, total);
+      totals.push_back(total);
+    }
+    void Copied(const std::string& destination, unsigned code, bool backup) override {
+      events.push_back((backup ? "saved " : "copied ") + destination + " " + std::to_string(code));
+      ++copied;
+    }
+    Log events;
+    std::vector<std::size_t> totals;
+    std::size_t copied = 0;
+  };
+  for (const bool fullGame : {true, false}) {
+    SCOPED_TRACE(fullGame ? "full game" : "empty game");
+    FakeFileSystem fs;
+    AddPackage(fs);
+    fs.AddFolder(G);
+    if (fullGame) AddFullGame(fs);
+    fs.FailWrite(G + "maps\\glass.bmp", sys::kErrorAccessDenied);
+    Recorder recorder;
+    const InstallRequest request = FullRequest();
+    InstallFiles(request, fs, &recorder);
+
+    // The same copies as the file system saw, each told before and after.
+    Log expected;
+    for (const std::string& entry : fs.log()) {
+      if (entry.rfind("mkdir ", 0) == 0) continue;
+      const std::string destination = entry.substr(entry.find(" -> ") + 4);
+      const bool backup = entry.rfind("keep ", 0) == 0;
+      const bool failed = destination == G + "maps\\glass.bmp";
+      expected.push_back("copying " + destination);
+      expected.push_back((backup ? "saved " : "copied ") + destination + (failed ? " 5" : " 0"));
+    }
+    EXPECT_EQ(recorder.events, expected);
+    EXPECT_EQ(recorder.totals,
+              std::vector<std::size_t>(recorder.copied, install::MaxCopies(request)));
+  }
+}
+
+}  // namespace

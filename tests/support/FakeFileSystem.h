@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -50,6 +51,11 @@ class FakeFileSystem : public sys::FileSystem {
   // Bytes that all files together may hold; a copy beyond it fails as a full disk.
   void SetCapacity(std::size_t bytes) { capacity_ = bytes; }
 
+  // Another program holds the file open: a copy onto it is refused (sharing
+  // violation) and retried as on Windows, each wait adding to sleptMs.
+  void HoldOpen(const std::string& path) { held_.insert(Key(path)); }
+  unsigned sleptMs = 0;
+
   // The content of a file; nothing for a folder or a missing entry.
   std::optional<std::string> Content(const std::string& path) const {
     const Node* e = Find(path);
@@ -57,8 +63,9 @@ class FakeFileSystem : public sys::FileSystem {
     return e->content;
   }
 
-  // "mkdir <path>", "copy <from> -> <to>", or "keep <from> -> <to>" for a
-  // copy that must not replace an existing file; in call order.
+  // "mkdir <path>", "copy <from> -> <to>", "keep <from> -> <to>" for a
+  // copy that must not replace an existing file, or "move <from> -> <to>";
+  // in call order.
   const std::vector<std::string>& log() const { return log_; }
   void ClearLog() { log_.clear(); }
   // The folders RemoveStaleTemporaries was asked to tidy, in order.
@@ -103,6 +110,11 @@ class FakeFileSystem : public sys::FileSystem {
     const auto injected = writeFailures_.find(Key(to));
     if (injected != writeFailures_.end()) return injected->second;
     if (target != nullptr && target->readOnly) return sys::kErrorAccessDenied;
+    if (held_.count(Key(to)) != 0) {
+      unsigned own = 0;
+      return sys::RetryWhileRefusedWithin([] { return unsigned{sys::kErrorSharingViolation}; },
+                                          [this](unsigned ms) { sleptMs += ms; }, RetryBudget(own));
+    }
     // The new data is written beside the old file before it replaces it.
     if (UsedBytes() + source->content.size() > capacity_) return sys::kErrorDiskFull;
     const std::string content = source->content;
@@ -133,6 +145,24 @@ class FakeFileSystem : public sys::FileSystem {
     if (e->readError != 0) return e->readError;
     if (e->content.size() > maxBytes) return sys::kErrorFileTooLarge;
     bytes = e->content;
+    return 0;
+  }
+
+  unsigned Move(const std::string& from, const std::string& to) override {
+    log_.push_back("move " + from + " -> " + to);
+    const Node* source = Find(from);
+    if (source == nullptr) {
+      return ParentIsFolder(from) ? sys::kErrorFileNotFound : sys::kErrorPathNotFound;
+    }
+    if (source->folder) return sys::kErrorAccessDenied;
+    if (!ParentIsFolder(to)) return sys::kErrorPathNotFound;
+    if (Find(to) != nullptr) return sys::kErrorFileExists;
+    const auto injected = writeFailures_.find(Key(to));
+    if (injected != writeFailures_.end()) return injected->second;
+    Node moved = *source;
+    moved.spelt = Normal(to);
+    entries_.erase(Key(from));
+    entries_.insert_or_assign(Key(to), std::move(moved));
     return 0;
   }
 
@@ -191,10 +221,13 @@ class FakeFileSystem : public sys::FileSystem {
     if (target->folder) return sys::kErrorAccessDenied;
     const auto injected = removeFailures_.find(Key(path));
     if (injected != removeFailures_.end()) return injected->second;
+    if (held_.count(Key(path)) != 0) return sys::kErrorSharingViolation;
     if (target->readOnly) return sys::kErrorAccessDenied;
     entries_.erase(Key(path));
     return 0;
   }
+
+  bool IsHeld(const std::string& path) const override { return held_.count(Key(path)) != 0; }
 
   unsigned RemoveFolder(const std::string& path) override {
     log_.push_back("rmdir " + path);
@@ -247,6 +280,7 @@ class FakeFileSystem : public sys::FileSystem {
   std::map<std::string, unsigned> folderFailures_;
   std::map<std::string, unsigned> writeFailures_;
   std::map<std::string, unsigned> removeFailures_;
+  std::set<std::string> held_;
   std::size_t capacity_ = static_cast<std::size_t>(-1);
   std::vector<std::string> log_;
   std::vector<std::string> tidied_;

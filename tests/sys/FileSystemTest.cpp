@@ -324,7 +324,62 @@ TEST_F(FileSystemTest, GivesUpOnATargetHeldOpen) {
   EXPECT_EQ(Contents("out\\old.txt"), "old");
   EXPECT_EQ(System().ListFiles(temp_.Path("out")), (std::vector<std::string>{"old.txt", "ro.txt"}));
 }
+
+// Copies that share a budget wait for held targets only until it is spent;
+// after that a held target fails at once, and one that is free still lands.
+TEST_F(FileSystemTest, HeldTargetsShareOneRetryBudget) {
+  temp_.Write("out\\second.txt", "second");
+  std::vector<HANDLE> held;
+  for (const char* name : {"out\\old.txt", "out\\second.txt"}) {
+    held.push_back(CreateFileW(temp_.Native(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_NE(held.back(), INVALID_HANDLE_VALUE) << name;
+  }
+  unsigned budget = 100;
+  System().ShareRetryBudget(&budget);
+  const unsigned first = System().CopyOver(temp_.Path("data\\a.txt"), temp_.Path("out\\old.txt"));
+  const unsigned left = budget;
+  const unsigned second =
+      System().CopyOver(temp_.Path("data\\a.txt"), temp_.Path("out\\second.txt"));
+  const unsigned free = System().CopyOver(temp_.Path("data\\a.txt"), temp_.Path("out\\new.txt"));
+  System().ShareRetryBudget(nullptr);
+  for (HANDLE handle : held) CloseHandle(handle);
+
+  EXPECT_TRUE(first == sys::kErrorAccessDenied || first == sys::kErrorSharingViolation) << first;
+  EXPECT_EQ(left, 0u);
+  EXPECT_TRUE(second == sys::kErrorAccessDenied || second == sys::kErrorSharingViolation) << second;
+  EXPECT_EQ(free, 0u);
+  EXPECT_EQ(Contents("out\\old.txt"), "old");
+  EXPECT_EQ(Contents("out\\second.txt"), "second");
+  EXPECT_EQ(Contents("out\\new.txt"), "alpha");
+}
 #endif
+
+TEST_F(FileSystemTest, MovesFilesWithoutReplacing) {
+  struct Case {
+    const char* from;
+    const char* to;
+    unsigned code;
+  };
+  const Case cases[] = {
+      {"data\\a.txt", "out\\moved.txt", 0},
+      {"data\\empty.txt", "out\\old.txt", sys::kErrorFileExists},
+      {"data\\missing.txt", "out\\x.txt", sys::kErrorFileNotFound},
+      {"data\\\xC3\xA4pfel.tga", "out\\none\\x.tga", sys::kErrorPathNotFound},
+  };
+  for (const Case& c : cases) {
+    const bool existed = System().IsFile(temp_.Path(c.from));
+    const std::string before = existed ? Contents(c.from) : "";
+    EXPECT_EQ(System().Move(temp_.Path(c.from), temp_.Path(c.to)), c.code) << c.from;
+    if (c.code == 0) {
+      EXPECT_FALSE(System().IsFile(temp_.Path(c.from))) << c.from;
+      EXPECT_EQ(Contents(c.to), before) << c.from;
+    } else {
+      EXPECT_EQ(System().IsFile(temp_.Path(c.from)), existed) << c.from;
+    }
+  }
+  EXPECT_EQ(Contents("out\\old.txt"), "old");
+}
 
 TEST_F(FileSystemTest, ReadsWholeFiles) {
   struct Case {

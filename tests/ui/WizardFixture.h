@@ -41,6 +41,9 @@ class TestFileSystem : public sys::FileSystem {
   std::vector<Entry> ListEntries(const std::string& p) const override {
     return real().ListEntries(Map(p));
   }
+  unsigned Move(const std::string& from, const std::string& to) override {
+    return real().Move(Map(from), Map(to));
+  }
   void RemoveStaleTemporaries(const std::string& p) override {
     real().RemoveStaleTemporaries(Map(p));
   }

@@ -71,8 +71,7 @@ void NativePeer::MakeWindow() {
       beforeJoins = peerOf(*it)->JoinsGroup();
     }
   }
-  const bool laterMade =
-      self != order.end() && std::any_of(std::next(self), order.end(), windowOf);
+  const bool laterMade = self != order.end() && std::any_of(std::next(self), order.end(), windowOf);
   Create(parentPeer->window(), laterMade ? (before ? before : HWND_TOP) : nullptr,
          !before || !JoinsGroup() || !beforeJoins);
 }
@@ -88,10 +87,9 @@ void NativePeer::Create(HWND parent, HWND insertAfter, bool groupStart) {
   const std::wstring text = native.captioned ? Wide(control_.text()) : std::wstring();
   const Rect at = Placement();
   id_ = state_.nextId++;
-  window_ = CreateWindowExW(native.exStyle, native.name, text.c_str(), style, at.left, at.top,
-                            at.width, at.height, parent,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), state_.instance,
-                            CreateParam());
+  window_ = CreateWindowExW(
+      native.exStyle, native.name, text.c_str(), style, at.left, at.top, at.width, at.height,
+      parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), state_.instance, CreateParam());
   if (!window_) return;
   state_.byWindow[window_] = this;
   // A new window goes to the end of the keyboard path.
@@ -135,6 +133,9 @@ void NativePeer::Changed(Control&, Property what) {
       break;
     case Property::Focus:
       SyncFocus();
+      break;
+    case Property::Position:
+      SyncPosition();
       break;
   }
 }

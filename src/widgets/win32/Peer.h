@@ -154,6 +154,7 @@ class NativePeer : public Peer {
   virtual void SyncPicture() {}
   virtual void SyncLines() {}
   virtual void SyncFocus();
+  virtual void SyncPosition() {}
 
   // Writes the model's text only when the window shows another, so that the
   // user's own typing is never written back (which would move the caret).

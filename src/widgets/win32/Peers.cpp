@@ -34,6 +34,8 @@ std::unique_ptr<NativePeer> MakePeer(BackendState& state, Control& control) {
       return std::make_unique<FolderListPeer>(state, control);
     case Kind::DriveComboBox:
       return std::make_unique<DriveComboBoxPeer>(state, control);
+    case Kind::ProgressBar:
+      return std::make_unique<ProgressBarPeer>(state, control);
   }
   // A kind without a peer class is a programming error: it gets no window.
   return std::make_unique<NativePeer>(state, control);

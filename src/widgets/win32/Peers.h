@@ -221,4 +221,15 @@ class ImagePeer : public NativePeer {
   int width_ = 0, height_ = 0;  // as shown, at the form's dpi
 };
 
+// ---- ProgressBar.cpp: Windows' progress bar.
+class ProgressBarPeer : public NativePeer {
+ public:
+  using NativePeer::NativePeer;
+  WindowClass Class() const override;
+
+ protected:
+  void Created() override { SyncPosition(); }
+  void SyncPosition() override;
+};
+
 }  // namespace widgets::win32

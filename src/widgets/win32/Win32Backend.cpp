@@ -3,6 +3,9 @@
 #include "widgets/win32/Win32Backend.h"
 
 #include <commctrl.h>
+#include <process.h>
+
+#include <exception>
 
 #include "widgets/win32/Peers.h"
 
@@ -37,6 +40,48 @@ void PrepareCom(bool& ready) {
   if (init) init(nullptr, kApartmentThreaded | kDisableOle1Dde);
 }
 
+constexpr wchar_t kPostClass[] = L"QuorrelPost";
+constexpr UINT kRunPosted = WM_APP + 1;
+
+// Runs the actions other threads post, in their order. They only show
+// progress: one that fails is dropped rather than unwound through Windows.
+LRESULT CALLBACK PostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != kRunPosted) return DefWindowProcW(window, message, wParam, lParam);
+  std::unique_ptr<std::function<void()>> action(reinterpret_cast<std::function<void()>*>(lParam));
+  try {
+    (*action)();
+  } catch (...) {
+  }
+  return 0;
+}
+
+HWND MakePostWindow(HINSTANCE instance) {
+  WNDCLASSEXW cls{};
+  cls.cbSize = sizeof(cls);
+  cls.lpfnWndProc = PostProc;
+  cls.hInstance = instance;
+  cls.lpszClassName = kPostClass;
+  RegisterClassExW(&cls);
+  // A message-only window: never shown, never among the top-level windows.
+  return CreateWindowExW(0, kPostClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance,
+                         nullptr);
+}
+
+struct AsideJob {
+  const std::function<void()>* work;
+  std::exception_ptr error;
+};
+
+unsigned __stdcall RunAsideJob(void* data) {
+  auto* job = static_cast<AsideJob*>(data);
+  try {
+    (*job->work)();
+  } catch (...) {
+    job->error = std::current_exception();
+  }
+  return 0;
+}
+
 }  // namespace
 }  // namespace win32
 
@@ -48,10 +93,12 @@ Win32Backend::Win32Backend() : state_(std::make_unique<BackendState>()) {
   state_->instance = GetModuleHandleW(nullptr);
   InitCommonControls();
   win32::RegisterClasses(state_->instance);
+  thread_ = GetCurrentThreadId();
 }
 
 Win32Backend::~Win32Backend() {
   state_->closing = true;
+  if (postWindow_) DestroyWindow(postWindow_);
   // Owned dialogs go with their owner; the main form is the first.
   for (auto it = state_->forms.rbegin(); it != state_->forms.rend(); ++it)
     if (IsWindow((*it)->window())) DestroyWindow((*it)->window());
@@ -107,6 +154,61 @@ void Win32Backend::RunLoop(Application& app) {
     if (got == 0 || got == -1) break;
     ProcessMessage(msg);
   }
+}
+
+void Win32Backend::RunAside(const std::function<void()>& work, unsigned slowMs,
+                            const std::function<void()>& slow) {
+  // Made on the windows' thread when first needed: no cost at start.
+  if (!postWindow_) postWindow_ = win32::MakePostWindow(state_->instance);
+  win32::AsideJob job{&work, nullptr};
+  const auto thread =
+      reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, win32::RunAsideJob, &job, 0, nullptr));
+  if (!thread) {
+    work();
+    return;
+  }
+  const DWORD start = GetTickCount();
+  bool slowSeen = false;
+  bool quit = false;
+  WPARAM quitCode = 0;
+  for (;;) {
+    DWORD wait = INFINITE;
+    if (!slowSeen) {
+      const DWORD passed = GetTickCount() - start;
+      wait = passed >= slowMs ? 0 : slowMs - passed;
+    }
+    const DWORD woke = MsgWaitForMultipleObjects(1, &thread, FALSE, wait, QS_ALLINPUT);
+    if (woke == WAIT_OBJECT_0 || woke == WAIT_FAILED) break;
+    if (woke == WAIT_TIMEOUT) {
+      slowSeen = true;
+      if (slow) slow();
+      continue;
+    }
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        quit = true;
+        quitCode = msg.wParam;
+        continue;
+      }
+      ProcessMessage(msg);
+    }
+  }
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  // The outer loop sees the end it was asked for.
+  if (quit) PostQuitMessage(static_cast<int>(quitCode));
+  if (job.error) std::rethrow_exception(job.error);
+}
+
+void Win32Backend::Post(std::function<void()> action) {
+  if (GetCurrentThreadId() == thread_ || !postWindow_) {
+    action();
+    return;
+  }
+  auto* posted = new std::function<void()>(std::move(action));
+  if (!PostMessageW(postWindow_, win32::kRunPosted, 0, reinterpret_cast<LPARAM>(posted)))
+    delete posted;
 }
 
 Answer Win32Backend::ShowMessage(const MessageRequest& request) {

@@ -34,6 +34,11 @@ class Win32Backend : public Backend {
   void OpenWithShell(const std::string& target) override;
   // Windows' own bitmap reader, so that every bitmap Windows reads shows.
   std::unique_ptr<Bitmap> ReadBitmap(const sys::FileSystem& fs, const std::string& path) override;
+  // The work on a thread of its own; this thread runs the event loop until
+  // it has ended.
+  void RunAside(const std::function<void()>& work, unsigned slowMs,
+                const std::function<void()>& slow) override;
+  void Post(std::function<void()> action) override;
 
   // The native window of a form or control; nullptr until it is first shown
   // (a form's controls get theirs with it) and for images, which their
@@ -46,6 +51,8 @@ class Win32Backend : public Backend {
 
  private:
   std::unique_ptr<win32::BackendState> state_;
+  DWORD thread_ = 0;           // the windows' thread
+  HWND postWindow_ = nullptr;  // receives Post's actions from RunAside's work
 };
 
 }  // namespace widgets

@@ -1,0 +1,50 @@
+// Finding the game: the folders that the player's last installation, the
+// GOG and Steam clients and Windows' list of installed programs name, each
+// taken only when it holds the game's program or engine. Nothing is
+// scanned: a few registry values and at most a few small Steam files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sys {
+class FileSystem;
+class Registry;
+}  // namespace sys
+
+namespace game {
+
+// Where the wizard keeps the game folder of the player's last successful
+// installation: HKEY_CURRENT_USER, this key, this value.
+constexpr const char* kSettingsKey = "Software\\Quorrel";
+constexpr const char* kLastGameFolderValue = "GameFolder";
+
+// Steam's number of the game.
+constexpr const char* kSteamAppId = "40990";
+
+// The folders each source names, in its order, not yet checked for the
+// game; each ends with a backslash. Only paths with a drive letter count: a
+// network path could hold the start up for long when its server is gone.
+std::vector<std::string> LastInstallFolders(const sys::Registry& registry);
+// GOG Galaxy's keys (32-bit view) whose gameName is the game's: their path.
+std::vector<std::string> GogFolders(const sys::Registry& registry);
+// Steam's libraries (libraryfolders.vdf in steamapps\ or config\, in either
+// of its formats) that hold the game's app manifest: its install folder.
+std::vector<std::string> SteamFolders(const sys::Registry& registry, const sys::FileSystem& fs);
+// Uninstall keys (HKLM in both views, HKCU) whose DisplayName is the game's:
+// their InstallLocation.
+std::vector<std::string> UninstallFolders(const sys::Registry& registry);
+
+// The first of those folders, in the order above, that holds the game;
+// empty when none does. Later sources are not asked once one is found.
+std::string FindGameFolder(const sys::Registry& registry, const sys::FileSystem& fs);
+
+// What the path box starts with: `designPath` when it holds the game, the
+// found folder otherwise, and `designPath` again when none is found.
+std::string StartPath(const std::string& designPath, const sys::Registry& registry,
+                      const sys::FileSystem& fs);
+
+// Remembers `folder` as the last game folder. Returns 0 or the error code.
+unsigned RememberGameFolder(sys::Registry& registry, const std::string& folder);
+
+}  // namespace game
