@@ -18,6 +18,11 @@
 //                                      control with that text, in client
 //                                      coordinates of the window
 //   texts <caption>                    print every visible control: class, state, text
+//   fits <caption>                     fail unless every visible label, button, check
+//                                      box and radio button lies inside the client
+//                                      area and its text (measured in the control's
+//                                      font, wrapped where the control wraps) inside
+//                                      the control
 //   expect-text <caption> <text>       fail unless a visible control shows <text>
 //   click <caption> <text>             click the visible control with that text
 //   state <caption> <text>             print enabled and checked of that control
@@ -232,6 +237,54 @@ std::wstring Describe(HWND window) {
   return line + L" \"" + TextOf(window) + L"\"";
 }
 
+// Where the text of a label or button does not fit: empty when it does,
+// else what is wrong. Measured in the control's own font where this process
+// can read it (the font is the other process's), wrapped as the control
+// wraps: labels and multi-line buttons at their width.
+std::wstring Overflow(HWND top, HWND control, bool& measured) {
+  RECT client{};
+  GetClientRect(top, &client);
+  RECT at{};
+  GetWindowRect(control, &at);
+  MapWindowPoints(nullptr, top, reinterpret_cast<POINT*>(&at), 2);
+  const auto rect = [](const RECT& r) {
+    return std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L" " +
+           std::to_wstring(r.right - r.left) + L"x" + std::to_wstring(r.bottom - r.top);
+  };
+  if (at.left < 0 || at.top < 0 || at.right > client.right || at.bottom > client.bottom)
+    return L"at " + rect(at) + L", past the client area " + rect(client);
+
+  const std::wstring text = TextOf(control);
+  const LONG style = GetWindowLongW(control, GWL_STYLE);
+  const bool button = _wcsicmp(ClassOf(control).c_str(), L"Button") == 0;
+  const LONG type = style & BS_TYPEMASK;
+  const bool mark = button && type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON;
+  auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+  LOGFONTW wanted{};
+  measured = font && GetObjectW(font, sizeof wanted, &wanted) == sizeof wanted;
+  if (!measured) return {};
+  HFONT mine = CreateFontIndirectW(&wanted);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, mine);
+  // The check mark and the gap after it (the metric is at this process's
+  // dpi, which is the screen's: the driver is DPI aware).
+  const int indent = mark ? GetSystemMetrics(SM_CXMENUCHECK) : 0;
+  const int width = at.right - at.left - indent;
+  const bool wraps = !button || (style & BS_MULTILINE) != 0;
+  RECT need{0, 0, width, 0};
+  UINT flags = DT_CALCRECT | DT_EXPANDTABS | (wraps ? DT_WORDBREAK : DT_SINGLELINE);
+  if (!button && (style & SS_NOPREFIX)) flags |= DT_NOPREFIX;
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &need, flags);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(mine);
+  const int needWidth = need.right - need.left, needHeight = need.bottom - need.top;
+  if (needWidth > width || needHeight > at.bottom - at.top)
+    return L"text needs " + std::to_wstring(needWidth + indent) + L"x" +
+           std::to_wstring(needHeight) + L", the control at " + rect(at) + L" has less";
+  return {};
+}
+
 void Click(HWND window) {
   if (!IsWindowEnabled(window)) Fail(L"the control is disabled: " + Describe(window));
   const std::wstring cls = ClassOf(window);
@@ -316,6 +369,25 @@ void Run(const Args& args) {
     Need(args, 1, L"texts <caption>");
     for (HWND window : VisibleDescendants(TopLevel(args[1])))
       if (!IsComboEdit(window)) Print(L"  " + Describe(window));
+  } else if (cmd == L"fits") {
+    Need(args, 1, L"fits <caption>");
+    HWND top = TopLevel(args[1]);
+    int checked = 0, measured = 0;
+    std::wstring wrong;
+    for (HWND window : VisibleDescendants(top)) {
+      const std::wstring cls = ClassOf(window);
+      const bool labelOrButton =
+          _wcsicmp(cls.c_str(), L"Static") == 0 || _wcsicmp(cls.c_str(), L"Button") == 0;
+      if (!labelOrButton || TextOf(window).empty()) continue;
+      ++checked;
+      bool inFont = false;
+      const std::wstring overflow = Overflow(top, window, inFont);
+      measured += inFont;
+      if (!overflow.empty()) wrong += L"\n  " + Describe(window) + L": " + overflow;
+    }
+    if (!wrong.empty()) Fail(L"texts that do not fit in \"" + args[1] + L"\":" + wrong);
+    Print(L"all " + std::to_wstring(checked) + L" texts of \"" + args[1] + L"\" fit (" +
+          std::to_wstring(measured) + L" measured in their font)");
   } else if (cmd == L"expect-text") {
     Need(args, 2, L"expect-text <caption> <text>");
     Print(L"shows " + Describe(FindByText(TopLevel(args[1]), args[2])));
@@ -383,7 +455,7 @@ void Run(const Args& args) {
     HWND button = nullptr;
     for (HWND window : VisibleDescendants(box)) {
       const std::wstring cls = ClassOf(window);
-      if (_wcsicmp(cls.c_str(), L"Static") == 0) {
+      if (_wcsicmp(cls.c_str(), L"Static") == 0 || _wcsicmp(cls.c_str(), L"Edit") == 0) {
         const std::wstring text = TextOf(window);
         if (!text.empty()) Print(L"message: " + text);
       } else if (_wcsicmp(cls.c_str(), L"Button") == 0 && SameText(TextOf(window), args[2])) {
