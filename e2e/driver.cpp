@@ -21,8 +21,8 @@
 //   fits <caption>                     fail unless every visible label, button, check
 //                                      box and radio button lies inside the client
 //                                      area and its text (measured in the control's
-//                                      font, wrapped where the control wraps) inside
-//                                      the control
+//                                      font, or the program's usual one, wrapped where
+//                                      the control wraps) inside the control
 //   expect-text <caption> <text>       fail unless a visible control shows <text>
 //   click <caption> <text>             click the visible control with that text
 //   state <caption> <text>             print enabled and checked of that control
@@ -45,6 +45,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -237,11 +238,36 @@ std::wstring Describe(HWND window) {
   return line + L" \"" + TextOf(window) + L"\"";
 }
 
+int CALLBACK FoundFamily(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+// The font a control of the wizard uses at the screen's dpi, for when the
+// control's own cannot be read from this process (Wine keeps GDI handles per
+// process): the design's "MS Sans Serif" at 100 %, its TrueType twin at
+// other scales where it exists, 11 pixels high at 96 dpi, scaled.
+LOGFONTW ProgramFont() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  LOGFONTW font{};
+  font.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynW(font.lfFaceName, L"Microsoft Sans Serif", LF_FACESIZE);
+  bool scalable = false;
+  EnumFontFamiliesExW(screen, &font, FoundFamily, reinterpret_cast<LPARAM>(&scalable), 0);
+  ReleaseDC(nullptr, screen);
+  if (dpi == 96 || !scalable) lstrcpynW(font.lfFaceName, L"MS Sans Serif", LF_FACESIZE);
+  font.lfHeight = -MulDiv(11, dpi, 96);
+  font.lfWeight = FW_NORMAL;
+  font.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
+  return font;
+}
+
 // Where the text of a label or button does not fit: empty when it does,
 // else what is wrong. Measured in the control's own font where this process
-// can read it (the font is the other process's), wrapped as the control
-// wraps: labels and multi-line buttons at their width.
-std::wstring Overflow(HWND top, HWND control, bool& measured) {
+// can read it, else in the program's usual one (`own` tells which), wrapped
+// as the control wraps: labels and multi-line buttons at their width.
+std::wstring Overflow(HWND top, HWND control, bool& own) {
   RECT client{};
   GetClientRect(top, &client);
   RECT at{};
@@ -261,14 +287,20 @@ std::wstring Overflow(HWND top, HWND control, bool& measured) {
   const bool mark = button && type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON;
   auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
   LOGFONTW wanted{};
-  measured = font && GetObjectW(font, sizeof wanted, &wanted) == sizeof wanted;
-  if (!measured) return {};
+  own = font && GetObjectW(font, sizeof wanted, &wanted) == sizeof wanted;
+  if (!own) wanted = ProgramFont();
   HFONT mine = CreateFontIndirectW(&wanted);
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, mine);
-  // The check mark and the gap after it (the metric is at this process's
-  // dpi, which is the screen's: the driver is DPI aware).
-  const int indent = mark ? GetSystemMetrics(SM_CXMENUCHECK) : 0;
+  // The check mark and the gap after it: Windows' mark, or Wine's (12
+  // pixels at 96 dpi and one), and half a digit.
+  int indent = 0;
+  if (mark) {
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    int digit = 0;
+    GetCharWidth32W(dc, L'0', L'0', &digit);
+    indent = std::max(GetSystemMetrics(SM_CXMENUCHECK), 12 * dpi / 96 + 1) + digit / 2;
+  }
   const int width = at.right - at.left - indent;
   const bool wraps = !button || (style & BS_MULTILINE) != 0;
   RECT need{0, 0, width, 0};
@@ -387,7 +419,8 @@ void Run(const Args& args) {
     }
     if (!wrong.empty()) Fail(L"texts that do not fit in \"" + args[1] + L"\":" + wrong);
     Print(L"all " + std::to_wstring(checked) + L" texts of \"" + args[1] + L"\" fit (" +
-          std::to_wstring(measured) + L" measured in their font)");
+          std::to_wstring(measured) + L" measured in the control's font, the others in the " +
+          L"program's)");
   } else if (cmd == L"expect-text") {
     Need(args, 2, L"expect-text <caption> <text>");
     Print(L"shows " + Describe(FindByText(TopLevel(args[1]), args[2])));

@@ -99,8 +99,17 @@ FlowResult Flow(const std::vector<FlowItem>& items, const TextMeasure& measure,
     const FlowItem& item = items[i];
     FlowPlace& place = result.places[i];
     place.bounds = item.bounds;
-    if (!Wraps(item.kind) || !item.visible) continue;
+    if (!item.visible) continue;
     const Rect& design = item.bounds;
+    if (item.kind == Kind::Button) {
+      // A caption never wraps: the button widens, within its room.
+      const int need = measure.TextIndent(item) + measure.Width(item, item.text);
+      const int room = RightLimit(items, i, area.right) - design.left;
+      place.bounds.width = std::max(design.width, std::min(need, room));
+      place.lines = {item.text};
+      continue;
+    }
+    if (!Wraps(item.kind)) continue;
     const int indent = item.kind == Kind::Label ? 0 : measure.TextIndent(item);
     const int lineHeight = measure.LineHeight(item);
     // A check box's or radio button's own width was made for its text, so

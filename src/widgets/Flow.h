@@ -1,7 +1,9 @@
 // Text that does not fit: a label, check box or radio button whose text is
 // wider than the room to the right of it wraps onto further lines, and what
-// lies below it on the same page moves down by as much as it grew. Where
-// every text fits, every control keeps its place and size.
+// lies below it on the same page moves down by as much as it grew; a push
+// button whose caption is wider than the button grows to the right, as far
+// as there is room. Where every text fits, every control keeps its place and
+// size.
 //
 // Pure arithmetic on rectangles: the back-end measures the texts with the
 // fonts it draws with; tests give tables of widths.
@@ -33,7 +35,8 @@ class TextMeasure {
   virtual int Width(const FlowItem& item, std::string_view text) const = 0;
   // Height of one line of text in the item's font.
   virtual int LineHeight(const FlowItem& item) const = 0;
-  // Pixels from a check box's or radio button's left edge to its text.
+  // Pixels from a check box's or radio button's left edge to its text; for
+  // a push button, the room its frame takes on both sides of the caption.
   virtual int TextIndent(const FlowItem& item) const = 0;
 };
 
@@ -47,7 +50,8 @@ struct FlowArea {
 
 struct FlowPlace {
   Rect bounds;
-  // A wrapping kind's text as drawn, one entry per line; empty for others.
+  // The text as drawn, one entry per line (a push button's caption is one);
+  // empty for controls without a measured text.
   std::vector<std::string> lines;
 };
 

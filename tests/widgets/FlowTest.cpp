@@ -12,7 +12,8 @@ namespace {
 
 // Widths as a table for the design font at a dpi: every character is 5
 // pixels wide at 96 dpi (about what the design font gives), lines are 13
-// pixels high, a check mark and its gap take 17; all of it scaled.
+// pixels high, a check mark and its gap take 17, a button's frame 8; all of
+// it scaled.
 class TableMeasure : public TextMeasure {
  public:
   explicit TableMeasure(int dpi = kDesignDpi) : dpi_(dpi) {}
@@ -22,7 +23,9 @@ class TableMeasure : public TextMeasure {
     return chars * ScaleForDpi(5, dpi_);
   }
   int LineHeight(const FlowItem&) const override { return ScaleForDpi(13, dpi_); }
-  int TextIndent(const FlowItem&) const override { return ScaleForDpi(17, dpi_); }
+  int TextIndent(const FlowItem& item) const override {
+    return ScaleForDpi(item.kind == Kind::Button ? 8 : 17, dpi_);
+  }
 
  private:
   int dpi_;
@@ -155,6 +158,31 @@ TEST(Flow, ACheckBoxWidensWhileItsTextFitsThePageAndWrapsBeyond) {
     EXPECT_EQ(flow.places[0].bounds.height, c.height) << c.text;
     EXPECT_EQ(flow.places[0].lines.size(), static_cast<std::size_t>(c.lines)) << c.text;
     EXPECT_EQ(flow.places[1].bounds.top, c.below) << c.text;
+  }
+}
+
+TEST(Flow, APushButtonWidensToItsCaptionWithinItsRoom) {
+  const struct {
+    std::string caption;
+    int width;
+  } cases[] = {
+      {"durchsuchen", 65},             // 55 + 8 within its 65
+      {"Parcourir...", 68},            // 60 + 8
+      {"Parcourir les dossiers", 79},  // 110 + 8, but the page ends 79 right of it
+  };
+  for (const auto& c : cases) {
+    const std::vector<FlowItem> items = Items(
+        {
+            {Kind::Edit, 8, 96, 249, 21, ""},
+            {Kind::Button, 264, 96, 65, 21, c.caption},
+            {Kind::Label, 8, 136, 193, 13, "Bitte wählen Sie das zu ersetzende Auto:"},
+        },
+        96);
+    const FlowResult flow = Flow(items, kMeasure, PageArea(96));
+    EXPECT_EQ(flow.places[1].bounds.width, c.width) << c.caption;
+    EXPECT_EQ(flow.places[1].bounds.height, 21) << c.caption;
+    EXPECT_EQ(flow.places[0].bounds.width, 249) << c.caption;
+    EXPECT_EQ(flow.places[2].bounds.top, 136) << c.caption;
   }
 }
 
