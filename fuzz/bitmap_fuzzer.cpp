@@ -11,6 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   sys::BitmapHeader header;
   const bool valid = sys::ReadBitmapHeader(bytes, header);
+  // The limit the wizard applies first never refuses what the reader takes.
+  FUZZ_CHECK(!valid || sys::BitmapFitsLimits(bytes));
   try {
     const auto bitmap = sys::DecodeBitmap(bytes);
     // The header check and the decoder judge alike.

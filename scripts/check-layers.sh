@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Holds every folder of src/ to the libraries CMake links it with: a folder
-# may include only the folders it names there, and names only those it
-# includes. So the dependencies stay one way, and the build says which.
+# What the compiler cannot see of the folders' dependencies. Each library's
+# include root holds only its own folder, so an include of a folder that is
+# not linked already fails to compile; left to check here:
+#   - a folder that links one it never includes (a dependency on paper only);
+#   - folders that depend on each other in a circle (CMake links those);
+#   - a folder of src/ that is no layer of the build at all.
 #   usage: check-layers.sh <layers.txt> <src>
 # layers.txt has one line per folder: "<folder>:<used folder>;<used folder>..."
 set -euo pipefail
@@ -19,17 +22,13 @@ while IFS=: read -r dir uses; do
   # Folders named by the includes of this folder's own files.
   included=$(grep -rhoE '^#include "[a-z0-9_]+/' "$src/$dir" --include='*.h' --include='*.cpp' |
     sed -E 's/^#include "([a-z0-9_]+)\//\1/' | grep -vx "$dir" | sort -u || true)
-  undeclared=$(comm -13 <(echo "$declared") <(echo "$included") | sed '/^$/d')
   unused=$(comm -23 <(echo "$declared") <(echo "$included") | sed '/^$/d')
-  if [[ -n $undeclared ]]; then
-    echo "FAIL: $dir includes $(echo $undeclared) but does not link it"
-    failed=1
-  fi
   if [[ -n $unused ]]; then
     echo "FAIL: $dir links $(echo $unused) but includes nothing of it"
     failed=1
+  else
+    echo "ok:   $dir uses ${declared//$'\n'/, }"
   fi
-  [[ -z $undeclared && -z $unused ]] && echo "ok:   $dir uses ${declared//$'\n'/, }"
 done <"$layers"
 # No folder reaches itself through others.
 if ! tsort <(while IFS=: read -r dir uses; do

@@ -33,6 +33,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   widgets::Win32Backend backend;
   widgets::Application app(backend, fs.ExecutablePath());
   Wizard wizard(fs);
+  // Windows' own reader, so that every bitmap Windows reads shows.
+  wizard.readBitmap = [&backend](const sys::FileSystem& files, const std::string& path) {
+    return backend.ReadBitmap(files, path);
+  };
   RunWizard(app, wizard);
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "i18n/Texts.h"
@@ -10,12 +11,21 @@
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
 #include "sys/Text.h"
+#include "sys/TextFile.h"
+
+#ifndef QUORREL_VERSION
+#define QUORREL_VERSION "?"
+#endif
 
 namespace check {
 namespace {
 
 constexpr int kPictureWidth = 164;
 constexpr int kPictureHeight = 314;
+// A package is a handful of folders; a walk deeper or longer than this has
+// found something else (a link loop the system resolves, a whole disk).
+constexpr int kMaxDepth = 16;
+constexpr std::size_t kMaxEntries = 20000;
 
 // The read-me sections the wizard reads: one for each interface language.
 std::vector<std::string> ReadmeSections() {
@@ -27,12 +37,138 @@ std::vector<std::string> ReadmeSections() {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+// Why a file could not be read, for authors.
+std::string Reason(unsigned code) {
+  switch (code) {
+    case sys::kErrorFileNotFound:
+    case sys::kErrorPathNotFound:
+      return "not found";
+    case sys::kErrorAccessDenied:
+      return "access denied";
+    case sys::kErrorSharingViolation:
+      return "in use by another program";
+    case sys::kErrorFileTooLarge:
+      return "larger than 4 MiB";
+    default:
+      return "system error " + std::to_string(code);
+  }
+}
+
+// A package-relative path in the form paths are compared in: backslashes,
+// no empty or "." parts, trailing dots and blanks dropped from each part as
+// Windows drops them, letter case folded.
+std::string Key(std::string_view rel) {
+  std::string key;
+  std::size_t start = 0;
+  while (start <= rel.size()) {
+    std::size_t end = rel.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = rel.size();
+    std::string_view part = rel.substr(start, end - start);
+    const std::size_t keep = part.find_last_not_of(". ");
+    // "." and ".." keep their meaning; other names lose what Windows trims.
+    if (keep != std::string_view::npos) part = part.substr(0, keep + 1);
+    if (!part.empty() && part != ".") {
+      if (!key.empty()) key += '\\';
+      key += sys::FoldCase(part);
+    }
+    start = end + 1;
+  }
+  return key;
+}
+
+// Number of the line (from 1) that byte `at` of a text file lies on, line
+// ends counted as setup.ini's reader counts them.
+int LineOf(std::string_view bytes, std::size_t at) {
+  int line = 1;
+  for (std::size_t i = 0; i < at && i < bytes.size(); ++i) {
+    if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
+      ++line;
+  }
+  return line;
+}
+
+// UTF-16 without a byte-order mark: one byte of most pairs is NUL, and
+// always the same one.
+bool LooksLikeBareUtf16(std::string_view bytes) {
+  const std::size_t pairs = std::min<std::size_t>(bytes.size(), 1024) / 2;
+  if (pairs == 0) return false;
+  std::size_t nulFirst = 0, nulSecond = 0;
+  for (std::size_t i = 0; i < pairs; ++i) {
+    nulFirst += bytes[2 * i] == '\0';
+    nulSecond += bytes[2 * i + 1] == '\0';
+  }
+  const std::size_t most = std::max(nulFirst, nulSecond);
+  const std::size_t least = std::min(nulFirst, nulSecond);
+  return most * 2 > pairs && least * 8 <= most;
+}
+
+// The file system as the checker may use it: entries of the package found to
+// be links leading out of it, FIFOs or devices are neither probed nor read,
+// nor is anything below them. The checker never writes.
+class PackageView : public sys::FileSystem {
+ public:
+  PackageView(const sys::FileSystem& fs, std::string dir) : fs_(fs), dir_(std::move(dir)) {}
+
+  void Block(const std::string& rel) { blocked_.insert(Key(rel)); }
+  bool Blocked(const std::string& path) const {
+    if (blocked_.empty() || path.compare(0, dir_.size(), dir_) != 0) return false;
+    const std::string key = Key(std::string_view(path).substr(dir_.size()));
+    for (std::size_t end = 0; end != std::string::npos;) {
+      end = key.find('\\', end + 1);
+      if (blocked_.count(key.substr(0, end)) != 0) return true;
+    }
+    return false;
+  }
+
+  bool IsFile(const std::string& path) const override { return !Blocked(path) && fs_.IsFile(path); }
+  bool IsFolder(const std::string& path) const override {
+    return !Blocked(path) && fs_.IsFolder(path);
+  }
+  unsigned MakeFolder(const std::string&) override { return sys::kErrorAccessDenied; }
+  unsigned CopyOver(const std::string&, const std::string&, bool) override {
+    return sys::kErrorAccessDenied;
+  }
+  void RemoveStaleTemporaries(const std::string&) override {}
+  std::vector<Entry> ListEntries(const std::string& folder) const override {
+    if (Blocked(folder)) return {};
+    return fs_.ListEntries(folder);
+  }
+  unsigned ReadAll(const std::string& path, std::string& bytes,
+                   std::uint64_t maxBytes = sys::kReadAllLimit) const override {
+    bytes.clear();
+    if (Blocked(path)) return sys::kErrorAccessDenied;
+    return fs_.ReadAll(path, bytes, maxBytes);
+  }
+  Location Locate(const std::string& path) const override {
+    return Blocked(path) ? Location() : fs_.Locate(path);
+  }
+  std::string ExecutablePath() const override { return fs_.ExecutablePath(); }
+  std::vector<std::string> Drives() const override { return fs_.Drives(); }
+
+ private:
+  const sys::FileSystem& fs_;
+  const std::string dir_;
+  std::set<std::string> blocked_;
+};
+
+// Whether `real` is `root` or lies below it (both Locate results).
+bool IsUnder(std::string real, std::string root) {
+  if (real.empty() || root.empty()) return false;
+  std::replace(real.begin(), real.end(), '/', '\\');
+  std::replace(root.begin(), root.end(), '/', '\\');
+  while (root.size() > 1 && root.back() == '\\') root.pop_back();
+  if (real == root) return true;
+  const std::string prefix = root.back() == '\\' ? root : root + "\\";
+  return real.compare(0, prefix.size(), prefix) == 0;
+}
+
 class Checker {
  public:
   Checker(const sys::FileSystem& fs, std::string packageDir)
-      : fs_(fs), dir_(std::move(packageDir)) {}
+      : real_(fs), fs_(fs, packageDir), dir_(std::move(packageDir)) {}
 
   std::vector<Finding> Run() {
+    Survey();
     CheckSetup();
     CheckVariants("color");
     CheckVariants("cars");
@@ -40,65 +176,205 @@ class Checker {
     CheckReadme();
     CheckSounds();
     CheckCase("tables\\vehicles.bin");
+    CheckUnusedTextures();
     return std::move(findings_);
   }
 
  private:
-  void Add(Severity severity, const char* code, std::string file, int line, std::string message) {
-    findings_.push_back({severity, code, std::move(file), line, std::move(message)});
+  void Add(Severity severity, const char* code, std::string file, int line, std::string path,
+           std::string message) {
+    if (path == file) path.clear();
+    findings_.push_back(
+        {severity, code, std::move(file), line, std::move(path), std::move(message)});
   }
-  void Error(const char* code, std::string file, int line, std::string message) {
-    Add(Severity::Error, code, std::move(file), line, std::move(message));
+  void Error(const char* code, std::string file, std::string message, int line = 0,
+             std::string path = {}) {
+    Add(Severity::Error, code, std::move(file), line, std::move(path), std::move(message));
   }
-  void Warning(const char* code, std::string file, int line, std::string message) {
-    Add(Severity::Warning, code, std::move(file), line, std::move(message));
+  void Warning(const char* code, std::string file, std::string message, int line = 0,
+               std::string path = {}) {
+    Add(Severity::Warning, code, std::move(file), line, std::move(path), std::move(message));
+  }
+
+  // Walks the whole package once without following links: links that lead
+  // out of it, FIFOs and devices are reported and fenced off before anything
+  // is read, junk files are reported, and the files of maps\ are noted.
+  void Survey() {
+    root_ = real_.Locate(dir_).real;
+    std::size_t seen = 0;
+    Walk("", 0, seen);
+  }
+
+  void Walk(const std::string& folder, int depth, std::size_t& seen) {
+    for (const sys::FileSystem::Entry& entry : SortedEntries(real_, folder)) {
+      if (++seen > kMaxEntries) return;
+      const std::string rel = folder.empty() ? entry.name : folder + "\\" + entry.name;
+      const std::string shown = entry.folder ? rel + "\\" : rel;
+      // Where an entry leads is asked of every one, not only of those the
+      // listing calls links: Wine shows a Linux link to a file as a file.
+      sys::FileSystem::Location location;
+      // A device name would open the device on Windows; such a name is
+      // never used for anything, so only its listing is believed.
+      const bool probe = !entry.special && package::IsSafeName(entry.name);
+      if (probe) location = real_.Locate(dir_ + rel);
+      const bool outside = probe && !root_.empty() ? !IsUnder(location.real, root_) : entry.link;
+      if (!entry.special && outside) {
+        fs_.Block(rel);
+        Error("outside-package", shown,
+              std::string(entry.folder ? "a folder" : "a file") +
+                  " that links to a place outside the package: not checked, and on players' "
+                  "machines it is not there; put the real " +
+                  (entry.folder ? "folder" : "file") + " into the package");
+        continue;
+      }
+      if (entry.special || location.special) {
+        fs_.Block(rel);
+        Error("not-a-file", rel,
+              "a FIFO, device or socket, not a file: not opened; the wizard would wait for it "
+              "forever or copy nothing");
+        continue;
+      }
+      if (package::IsJunkName(entry.name)) {
+        Warning("junk-file", shown,
+                std::string(entry.folder ? "a folder" : "a file") +
+                    " the system or an archiver left behind, not part of the car: leave it out "
+                    "of the package");
+        continue;
+      }
+      // A link that stays inside is checked where its target lies.
+      if (entry.folder && !entry.link && depth < kMaxDepth) {
+        Walk(rel, depth + 1, seen);
+      } else if (!entry.folder && Key(rel).compare(0, 5, "maps\\") == 0) {
+        mapFiles_.push_back(rel);
+      }
+    }
   }
 
   void CheckSetup() {
-    package::SetupFile setup;
-    try {
-      setup = package::ReadSetupFile(fs_, dir_);
-    } catch (const sys::Error& e) {
-      Error("setup-missing", "setup.ini", 0,
-            std::string(e.what()) + ": players see this error when the wizard starts");
+    const std::string path = dir_ + "setup.ini";
+    if (fs_.Blocked(path)) return;  // reported by the survey
+    if (!fs_.IsFile(path)) {
+      if (!CheckNested()) {
+        Error("setup-missing", "setup.ini",
+              "the package has no setup.ini: the wizard opens on its error page");
+      }
       return;
     }
-    if (!setup.exists) {
-      Error("setup-missing", "setup.ini", 0,
-            "the package has no setup.ini: the wizard opens on its error page");
+    std::string bytes;
+    if (const unsigned code = package::ReadPackageText(fs_, path, bytes)) {
+      Error("setup-missing", "setup.ini",
+            "cannot be read (" + Reason(code) +
+                "): players see \"Datei ... kann nicht geöffnet werden\" when the wizard starts");
       return;
     }
     CheckCase("setup.ini");
+    const sys::TextEncoding encoding = sys::DetectTextEncoding(bytes);
+    if (encoding != sys::TextEncoding::Utf16Le && encoding != sys::TextEncoding::Utf16Be &&
+        LooksLikeBareUtf16(bytes)) {
+      Error("text-encoding", "setup.ini",
+            "UTF-16 without a byte-order mark: the wizard stops reading at the first NUL byte "
+            "and opens on its error page; save it as UTF-8, or as Unicode with a byte-order "
+            "mark");
+      return;
+    }
+    CheckEncoding("setup.ini", bytes);
+    package::SetupFile setup;
+    try {
+      setup = package::ReadSetupFile(fs_, dir_);
+    } catch (const sys::Error&) {
+      Error("setup-missing", "setup.ini",
+            "cannot be read: players see an error when the wizard starts");
+      return;
+    }
+    setupRead_ = true;
     const std::vector<std::string>& lines = setup.lines;
     CheckInfoLine(lines.empty() ? std::string() : lines[0]);
 
     const std::string model = lines.size() >= 2 ? lines[1] : std::string();
     if (model.empty()) {
-      Error("model-missing", "setup.ini", 2,
-            "line 2 names no model: the wizard opens on its error page");
+      Error("model-missing", "setup.ini",
+            "line 2 names no model: the wizard opens on its error page", 2);
     } else {
-      CheckName("models", model, 2, "model");
+      CheckName("models", model, 2);
     }
-    if (lines.size() >= 3 && !lines[2].empty()) CheckName("models", lines[2], 3, "extra model");
+    if (lines.size() >= 3 && !lines[2].empty()) CheckName("models", lines[2], 3);
     const std::vector<std::string> textures = package::TextureLines(setup);
     for (std::size_t i = 0; i < textures.size(); ++i) {
       if (textures[i].empty()) continue;  // the wizard skips empty texture lines
-      CheckName("maps", textures[i], static_cast<int>(package::kFirstTextureLine + i), "texture");
+      CheckName("maps", textures[i], static_cast<int>(package::kFirstTextureLine + i));
+      textureKeys_.insert(Key("maps\\" + textures[i]));
     }
     const std::size_t lastRead = package::kFirstTextureLine - 1 + package::kMaxTextureNames;
     for (std::size_t k = lastRead; k < lines.size(); ++k) {
       if (lines[k].empty()) continue;
-      Warning("too-many-textures", "setup.ini", static_cast<int>(k + 1),
+      Warning("too-many-textures", "setup.ini",
               "only " + std::to_string(package::kMaxTextureNames) +
                   " textures are read (lines 4 to " + std::to_string(lastRead) +
-                  "); this line and the ones after it are never used");
+                  "); this line and the ones after it are never used",
+              static_cast<int>(k + 1));
       break;
     }
 
     const bool colours = fs_.IsFolder(dir_ + "color") && !fs_.ListFiles(dir_ + "color\\").empty();
     if (colours && (textures.empty() || textures[0].empty())) {
-      Warning("colour-without-texture", "setup.ini", static_cast<int>(package::kFirstTextureLine),
-              "color\\ offers colours, but line 4 names no texture for them to replace");
+      Warning("colour-without-texture", "setup.ini",
+              "color\\ offers colours, but line 4 names no texture for them to replace",
+              static_cast<int>(package::kFirstTextureLine));
+    }
+  }
+
+  // No setup.ini, but one folder inside holds a package: the archive was
+  // made of the folder rather than of its content.
+  bool CheckNested() {
+    std::vector<std::string> folders;
+    for (const std::string& name : fs_.ListFolders(dir_))
+      if (!package::IsJunkName(name)) folders.push_back(name);
+    if (folders.size() != 1 || !fs_.IsFile(dir_ + folders[0] + "\\setup.ini")) return false;
+    Error("package-nested", "setup.ini",
+          "not here but in " + folders[0] +
+              "\\: the package is one folder too deep, and the wizard beside it would open on "
+              "its error page; check " +
+              folders[0] + "\\ instead, and pack what is inside it",
+          0, folders[0] + "\\setup.ini");
+    return true;
+  }
+
+  // A text of the package whose bytes are not what the wizard will decode
+  // them as.
+  void CheckEncoding(const std::string& file, const std::string& bytes) {
+    const sys::TextEncoding encoding = sys::DetectTextEncoding(bytes);
+    if (encoding != sys::TextEncoding::Ansi && encoding != sys::TextEncoding::Utf8Mark) return;
+    const std::size_t start = encoding == sys::TextEncoding::Utf8Mark ? 3 : 0;
+    std::size_t invalid = std::string::npos;
+    bool multiByte = false;
+    for (std::size_t i = start; i < bytes.size();) {
+      const std::size_t length = sys::Utf8SequenceLength(bytes, i);
+      if (length == 0) {
+        if (invalid == std::string::npos) invalid = i;
+        ++i;
+      } else {
+        multiByte = multiByte || length > 1;
+        i += length;
+      }
+    }
+    if (invalid == std::string::npos) return;
+    char byte[8];
+    std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(bytes[invalid]));
+    if (encoding == sys::TextEncoding::Utf8Mark) {
+      Warning("text-encoding", file,
+              std::string("byte ") + byte +
+                  " on this line is not UTF-8, though the file is marked as UTF-8: players see "
+                  "\xEF\xBF\xBD there",
+              LineOf(bytes, invalid));
+    } else if (multiByte) {
+      // Pure 8-bit text is what the code page is for; UTF-8 letters with
+      // one bad byte turn the whole file into 8-bit text.
+      Warning("text-encoding", file,
+              std::string("byte ") + byte +
+                  " on this line is not UTF-8, so the wizard reads the whole file in the "
+                  "player's 8-bit code page and the UTF-8 letters elsewhere show garbled; save "
+                  "the whole file as UTF-8",
+              LineOf(bytes, invalid));
     }
   }
 
@@ -107,9 +383,10 @@ class Checker {
   // that shows what the author wrote.
   void CheckInfoLine(const std::string& line) {
     if (line.empty()) {
-      Warning("info-line", "setup.ini", 1,
+      Warning("info-line", "setup.ini",
               "line 1 is empty: the intro page shows \"---\" instead of the car's name, author "
-              "and e-mail");
+              "and e-mail",
+              1);
       return;
     }
     const std::size_t first = line.find(',');
@@ -118,30 +395,50 @@ class Checker {
       return comma != std::string::npos && comma + 1 < line.size() && line[comma + 1] == ' ';
     };
     const package::InfoFields fields = package::ParseInfoLine(line);
-    if (blankAfter(first) && blankAfter(second) && !fields.carName.empty()) return;
-    Warning("info-line", "setup.ini", 1,
-            "the intro page shows car " + Quoted(fields.carName) + ", author " +
-                Quoted(fields.author) + ", e-mail " + Quoted(fields.email) +
-                "; write \"car name, author, e-mail\" with a blank after each comma");
+    if (!blankAfter(first) || !blankAfter(second) || fields.carName.empty()) {
+      Warning("info-line", "setup.ini",
+              "the intro page shows car " + Quoted(fields.carName) + ", author " +
+                  Quoted(fields.author) + ", e-mail " + Quoted(fields.email) +
+                  "; write \"car name, author, e-mail\" with a blank after each comma",
+              1);
+    }
+    if (!fields.email.empty() && package::MailtoAddress(fields.email).empty()) {
+      Warning("email-invalid", "setup.ini",
+              "the e-mail " + Quoted(fields.email) +
+                  " is no address the wizard's link opens: it needs one @ and no blanks, control "
+                  "characters or any of ? & % \" < >",
+              1);
+    }
   }
 
-  // A name from setup.ini inside `folder`: safe, present, spelt as on disk.
-  void CheckName(const std::string& folder, const std::string& name, int line, const char* what) {
+  // A name from setup.ini inside `folder`: safe, present, not empty, spelt
+  // as on disk.
+  void CheckName(const std::string& folder, const std::string& name, int line) {
     const std::string path = folder + "\\" + name;
     if (!package::IsSafeName(name)) {
-      Error("unsafe-name", path, line,
-            std::string(what) + " name " + Quoted(name) +
+      Error("unsafe-name", "setup.ini",
+            Quoted(name) +
                 " is absolute, has a drive, a \"..\" part or a device name: the wizard refuses "
-                "the package");
+                "the package",
+            line, path);
       return;
     }
+    if (fs_.Blocked(dir_ + path)) return;  // reported by the survey
     if (!fs_.IsFile(dir_ + path)) {
-      Error("file-missing", path, line,
-            std::string(what) + " named on setup.ini line " + std::to_string(line) +
-                " is not in the package");
+      Error("file-missing", "setup.ini", path + " is not in the package", line, path);
       return;
+    }
+    if (IsEmptyFile(path)) {
+      Error("file-empty", "setup.ini", path + " is empty (0 bytes): the game cannot load it", line,
+            path);
     }
     CheckCase(path, line);
+  }
+
+  bool IsEmptyFile(const std::string& rel) const {
+    // A limit of 0 reads nothing from a larger file: its size refuses it.
+    std::string bytes;
+    return fs_.ReadAll(dir_ + rel, bytes, 0) == 0;
   }
 
   // Reports the first part of `path` whose letter case differs from the
@@ -166,9 +463,14 @@ class Checker {
         if (similar == entries.end()) return;  // missing, or not listable: nothing to compare
         const std::string written = path.substr(0, end);
         if (caseReported_.insert(sys::FoldCase(written)).second) {
-          Warning("name-case", written, line,
-                  "the file on disk is spelt " + Quoted(onDisk + similar->name) +
-                      ": fine on Windows, not found on a case-sensitive file system");
+          const std::string message =
+              "spelt " + Quoted(onDisk + similar->name) +
+              " on disk: fine on Windows, not found on a case-sensitive file system";
+          if (line > 0) {
+            Warning("name-case", "setup.ini", written + " is " + message, line, written);
+          } else {
+            Warning("name-case", written, message);
+          }
         }
         return;
       }
@@ -181,9 +483,18 @@ class Checker {
   void CheckVariants(const std::string& folder) {
     if (!fs_.IsFolder(dir_ + folder)) return;
     CheckCase(folder);
-    for (const sys::FileSystem::Entry& entry : SortedEntries(folder)) {
-      if (!entry.folder && !entry.hidden) continue;
-      Warning("variant-ignored", folder + "\\" + entry.name, 0,
+    for (const sys::FileSystem::Entry& entry : SortedEntries(fs_, folder)) {
+      const std::string rel = folder + "\\" + entry.name;
+      if (package::IsJunkName(entry.name) || fs_.Blocked(dir_ + rel)) continue;  // reported
+      if (!entry.folder && !entry.hidden) {
+        if (package::IsSafeName(entry.name) && IsEmptyFile(rel)) {
+          Error("file-empty", rel,
+                std::string("empty (0 bytes), yet offered as a ") +
+                    (folder == "color" ? "colour" : "model variant") + ": the game cannot load it");
+        }
+        continue;
+      }
+      Warning("variant-ignored", rel,
               std::string(entry.folder ? "a folder" : "a hidden file") + " in " + folder +
                   "\\ is never offered: the wizard lists only the visible files there");
     }
@@ -195,19 +506,20 @@ class Checker {
     CheckCase("setup.bmp");
     std::string bytes;
     if (const unsigned error = fs_.ReadAll(path, bytes)) {
-      Error("bitmap-invalid", "setup.bmp", 0,
-            "cannot be read (" + sys::InOutErrorText(error) + "): the wizard shows an error");
+      Error("bitmap-invalid", "setup.bmp",
+            "cannot be read (" + Reason(error) +
+                "): players see an error message; the model variants still work");
       return;
     }
     sys::BitmapHeader header;
     if (!sys::ReadBitmapHeader(bytes, header)) {
-      Error("bitmap-invalid", "setup.bmp", 0,
+      Error("bitmap-invalid", "setup.bmp",
             "not a Windows bitmap the wizard can show: players see \"Bitmap ist ungültig\" and "
-            "no model variants");
+            "no picture; the model variants still work");
       return;
     }
     if (header.width != kPictureWidth || header.height != kPictureHeight) {
-      Warning("bitmap-size", "setup.bmp", 0,
+      Warning("bitmap-size", "setup.bmp",
               std::to_string(header.width) + " x " + std::to_string(header.height) +
                   " pixels; the picture area is " + std::to_string(kPictureWidth) + " x " +
                   std::to_string(kPictureHeight) + ", drawn unscaled from its top left corner");
@@ -220,15 +532,17 @@ class Checker {
     CheckCase("readme.txt");
     std::string bytes;
     if (const unsigned code = package::ReadPackageText(fs_, path, bytes)) {
-      Warning("readme-unreadable", "readme.txt", 0,
-              package::UnreadableText(path, code) + ": players see an empty read-me");
+      Warning("readme-unreadable", "readme.txt",
+              "cannot be read (" + Reason(code) + "): players see an empty read-me" +
+                  (code == sys::kErrorFileTooLarge ? " and an error message" : ""));
       return;
     }
+    CheckEncoding("readme.txt", bytes);
     const package::IniFile readme(bytes);
     const std::vector<std::string> sections = ReadmeSections();
     for (const std::string& language : sections) {
       if (readme.HasSection(language)) continue;
-      Warning("readme-language-missing", "readme.txt", 0,
+      Warning("readme-language-missing", "readme.txt",
               "no [" + language + "] section: players who choose " + language +
                   " see an empty read-me");
     }
@@ -236,7 +550,7 @@ class Checker {
       const bool language =
           std::find(sections.begin(), sections.end(), cut.section) != sections.end();
       if (!language || !IsShownKey(cut.key)) continue;
-      Warning("readme-line-cut", "readme.txt", 0,
+      Warning("readme-line-cut", "readme.txt",
               "[" + cut.section + "] key " + cut.key + " is longer than " +
                   std::to_string(package::IniFile::kMaxValueChars) +
                   " characters: players see only its first " +
@@ -254,7 +568,9 @@ class Checker {
   void CheckSounds() {
     if (!fs_.IsFolder(dir_ + "sounds")) return;
     CheckCase("sounds");
-    for (const sys::FileSystem::Entry& entry : SortedEntries("sounds")) {
+    for (const sys::FileSystem::Entry& entry : SortedEntries(fs_, "sounds")) {
+      if (package::IsJunkName(entry.name) || fs_.Blocked(dir_ + "sounds\\" + entry.name))
+        continue;  // reported by the survey
       const std::string folded = sys::FoldCase(entry.name);
       const auto known =
           std::find_if(std::begin(package::kSoundFiles), std::end(package::kSoundFiles),
@@ -263,22 +579,39 @@ class Checker {
         CheckCase(std::string("sounds\\") + *known);
         continue;
       }
-      Warning("sound-unknown", "sounds\\" + entry.name, 0,
+      Warning("sound-unknown", "sounds\\" + entry.name,
               "never copied: the wizard copies only on.wav, off.wav, 0.wav, 1.wav and horn.wav");
     }
   }
 
-  std::vector<sys::FileSystem::Entry> SortedEntries(const std::string& folder) const {
-    std::vector<sys::FileSystem::Entry> entries = fs_.ListEntries(dir_ + folder + "\\");
+  // Textures in maps\ that no line of setup.ini names are never installed.
+  void CheckUnusedTextures() {
+    if (!setupRead_) return;
+    for (const std::string& rel : mapFiles_) {
+      if (textureKeys_.count(Key(rel)) != 0) continue;
+      Warning("file-unused", rel,
+              "no line of setup.ini names this texture: the wizard never installs it");
+    }
+  }
+
+  std::vector<sys::FileSystem::Entry> SortedEntries(const sys::FileSystem& fs,
+                                                    const std::string& folder) const {
+    std::vector<sys::FileSystem::Entry> entries =
+        fs.ListEntries(folder.empty() ? dir_ : dir_ + folder + "\\");
     std::sort(entries.begin(), entries.end(),
               [](const auto& a, const auto& b) { return sys::ListBoxLess(a.name, b.name); });
     return entries;
   }
 
-  const sys::FileSystem& fs_;
+  const sys::FileSystem& real_;  // for the survey only
+  PackageView fs_;
   const std::string dir_;
+  std::string root_;  // where the package folder really is
   std::vector<Finding> findings_;
   std::set<std::string> caseReported_;
+  std::vector<std::string> mapFiles_;  // files below maps\, as spelt
+  std::set<std::string> textureKeys_;  // maps\ paths named in setup.ini
+  bool setupRead_ = false;
 };
 
 int Count(const std::vector<Finding>& findings, Severity severity) {
@@ -295,9 +628,20 @@ const char* SeverityName(Severity severity) {
 }
 
 const char kUsage[] =
-    "usage: quorrel-check [--json] FOLDER\n"
-    "Checks a Quorrel car package folder the way the wizard reads it.\n"
-    "Exit code: 0 no errors, 1 errors found, 2 could not check.\n";
+    "usage: quorrel-check [--json] [--max-warnings N] FOLDER...\n"
+    "Checks Quorrel car package folders the way the wizard reads them.\n"
+    "  --json            the findings as JSON\n"
+    "  --max-warnings N  fail when there are more than N warnings in all\n"
+    "  --version         print the version\n"
+    "Exit code: 0 no errors, 1 errors found or too many warnings, 2 could not check.\n";
+
+// A whole decimal number, as an option's value.
+bool ParseCount(const std::string& text, long& value) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  value = std::stol(text);
+  return true;
+}
 
 }  // namespace
 
@@ -305,19 +649,42 @@ std::vector<Finding> CheckPackage(const sys::FileSystem& fs, const std::string& 
   return Checker(fs, packageDir).Run();
 }
 
+std::string Printable(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t length = sys::Utf8SequenceLength(utf8, i);
+    const unsigned c = static_cast<unsigned char>(utf8[i]);
+    char escaped[8];
+    if (length == 0 || (length == 1 && (c < 0x20 || c == 0x7F))) {
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      out += escaped;
+      ++i;
+    } else if (length == 2 && c == 0xC2 && static_cast<unsigned char>(utf8[i + 1]) < 0xA0) {
+      // U+0080 to U+009F: C1 controls, which terminals obey too.
+      std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned char>(utf8[i + 1]));
+      out += escaped;
+      i += 2;
+    } else {
+      out.append(utf8.substr(i, length));
+      i += length;
+    }
+  }
+  return out;
+}
+
 std::string FormatText(const std::string& package, const std::vector<Finding>& findings) {
   std::string out;
   for (const Finding& f : findings) {
-    out += SeverityName(f.severity);
-    out += ": ";
     if (!f.file.empty()) {
-      out += f.file;
+      out += Printable(f.file);
       if (f.line > 0) out += ":" + std::to_string(f.line);
       out += ": ";
     }
-    out += f.message + " [" + f.code + "]\n";
+    out += SeverityName(f.severity);
+    out += ": " + Printable(f.message) + " [" + f.code + "]\n";
   }
-  out += package + ": " + Counted(Count(findings, Severity::Error), "error") + ", " +
+  out += Printable(package) + ": " + Counted(Count(findings, Severity::Error), "error") + ", " +
          Counted(Count(findings, Severity::Warning), "warning") + "\n";
   return out;
 }
@@ -343,7 +710,7 @@ std::string JsonString(std::string_view utf8) {
         out += "\\t";
         break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
           char escaped[8];
           std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
           out += escaped;
@@ -356,7 +723,8 @@ std::string JsonString(std::string_view utf8) {
 }
 
 std::string FormatJson(const std::string& package, const std::vector<Finding>& findings) {
-  std::string out = "{\n  \"package\": " + JsonString(package) +
+  std::string out = "{\n  \"version\": " + std::to_string(kJsonVersion) +
+                    ",\n  \"package\": " + JsonString(package) +
                     ",\n  \"errors\": " + std::to_string(Count(findings, Severity::Error)) +
                     ",\n  \"warnings\": " + std::to_string(Count(findings, Severity::Warning)) +
                     ",\n  \"findings\": [";
@@ -367,6 +735,7 @@ std::string FormatJson(const std::string& package, const std::vector<Finding>& f
            "\", \"code\": " + JsonString(f.code) +
            ", \"file\": " + (f.file.empty() ? "null" : JsonString(f.file)) +
            ", \"line\": " + (f.line > 0 ? std::to_string(f.line) : "null") +
+           ", \"path\": " + (f.path.empty() ? "null" : JsonString(f.path)) +
            ", \"message\": " + JsonString(f.message) + "}";
   }
   out += findings.empty() ? "]\n}\n" : "\n  ]\n}\n";
@@ -376,40 +745,71 @@ std::string FormatJson(const std::string& package, const std::vector<Finding>& f
 Outcome Run(const sys::FileSystem& fs, const std::vector<std::string>& args) {
   Outcome outcome;
   bool json = false;
+  long maxWarnings = -1;
   std::vector<std::string> folders;
-  for (const std::string& arg : args) {
+  const auto fail = [&](const std::string& why) {
+    outcome.exitCode = 2;
+    outcome.err = "quorrel-check: " + Printable(why) + "\n" + kUsage;
+    return outcome;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (arg == "--json") {
       json = true;
+    } else if (arg == "--version") {
+      outcome.out = "quorrel-check " QUORREL_VERSION "\n";
+      return outcome;
     } else if (arg == "--help" || arg == "-h" || arg == "/?") {
       outcome.out = kUsage;
       return outcome;
+    } else if (arg == "--max-warnings" || arg.compare(0, 15, "--max-warnings=") == 0) {
+      std::string value;
+      if (arg.size() > 14) {
+        value = arg.substr(15);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      }
+      if (!ParseCount(value, maxWarnings))
+        return fail("--max-warnings needs a whole number of 0 or more");
     } else if (arg.size() > 1 && arg[0] == '-') {
-      outcome.exitCode = 2;
-      outcome.err = "quorrel-check: unknown option " + arg + "\n" + kUsage;
-      return outcome;
+      return fail("unknown option " + arg);
     } else {
       folders.push_back(arg);
     }
   }
-  if (folders.size() != 1) {
-    outcome.exitCode = 2;
-    outcome.err = std::string(folders.empty() ? "quorrel-check: no package folder given\n"
-                                              : "quorrel-check: give one package folder\n") +
-                  kUsage;
-    return outcome;
+  if (folders.empty()) return fail("no package folder given");
+  for (const std::string& folder : folders) {
+    if (folder.empty() || !fs.IsFolder(folder)) {
+      outcome.exitCode = 2;
+      outcome.err =
+          "quorrel-check: " + Printable(folder) +
+          (fs.IsFile(folder) ? " is a file, not a package folder\n" : " does not exist\n");
+      return outcome;
+    }
   }
-  const std::string& folder = folders[0];
-  if (folder.empty() || !fs.IsFolder(folder)) {
-    outcome.exitCode = 2;
-    outcome.err = "quorrel-check: " + folder +
-                  (fs.IsFile(folder) ? " is a file, not a package folder\n" : " does not exist\n");
-    return outcome;
+
+  // One object for one folder, as always; an array of them for several.
+  const bool several = folders.size() > 1;
+  if (json && several) outcome.out = "[\n";
+  long warnings = 0;
+  bool errors = false;
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    const std::string& folder = folders[i];
+    const char last = folder.back();
+    const std::string packageDir = last == '\\' || last == '/' ? folder : folder + "\\";
+    const std::vector<Finding> findings = CheckPackage(fs, packageDir);
+    if (json && several && i > 0) outcome.out += ",\n";
+    outcome.out += json ? FormatJson(folder, findings) : FormatText(folder, findings);
+    if (json && several) outcome.out.pop_back();  // the comma follows the object
+    warnings += Count(findings, Severity::Warning);
+    errors = errors || Count(findings, Severity::Error) > 0;
   }
-  const char last = folder.back();
-  const std::string packageDir = last == '\\' || last == '/' ? folder : folder + "\\";
-  const std::vector<Finding> findings = CheckPackage(fs, packageDir);
-  outcome.out = json ? FormatJson(folder, findings) : FormatText(folder, findings);
-  outcome.exitCode = Count(findings, Severity::Error) > 0 ? 1 : 0;
+  if (json && several) outcome.out += "\n]\n";
+  if (maxWarnings >= 0 && warnings > maxWarnings) {
+    outcome.err = "quorrel-check: " + Counted(static_cast<int>(warnings), "warning") +
+                  ", more than --max-warnings " + std::to_string(maxWarnings) + " allows\n";
+  }
+  outcome.exitCode = errors || (maxWarnings >= 0 && warnings > maxWarnings) ? 1 : 0;
   return outcome;
 }
 

@@ -51,6 +51,12 @@ NameFault FaultOf(const std::string& name);
 // True when the name has no fault.
 bool IsSafeName(const std::string& name);
 
+// Files that systems and archivers leave in folders, never part of a car:
+// Thumbs.db, desktop.ini, .DS_Store, AppleDouble files "._*" and the
+// __MACOSX folder, in any letter case. Usually hidden where they were made,
+// but not once unzipped elsewhere, so they must not be offered as variants.
+bool IsJunkName(std::string_view name);
+
 // The "mailto:" address to open for the author's e-mail from the info line,
 // or empty when the text does not look like an address: exactly one "@", no
 // blanks or control characters and none of ? & % " < >. Characters other

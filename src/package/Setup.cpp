@@ -112,6 +112,12 @@ NameFault FaultOf(const std::string& name) {
 
 bool IsSafeName(const std::string& name) { return FaultOf(name) == NameFault::kNone; }
 
+bool IsJunkName(std::string_view name) {
+  const std::string folded = sys::AsciiLower(name);
+  return folded == "thumbs.db" || folded == "desktop.ini" || folded == ".ds_store" ||
+         folded == "__macosx" || folded.compare(0, 2, "._") == 0;
+}
+
 SetupFile ReadSetupFile(const sys::FileSystem& fs, const std::string& packageDir) {
   SetupFile setup;
   const std::string path = packageDir + "setup.ini";

@@ -21,6 +21,10 @@ std::uint32_t Read32(std::string_view b, std::size_t at) {
   return Read16(b, at) | (Read16(b, at + 2) << 16);
 }
 
+bool WithinLimits(long long width, long long height) {
+  return width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
+}
+
 // Where everything of one file lies, once the headers have been judged.
 struct Layout {
   BitmapHeader header;
@@ -61,9 +65,7 @@ bool Parse(std::string_view b, Layout& out) {
   BitmapHeader& h = out.header;
   h.topDown = height < 0;
   if (h.topDown) height = -height;
-  if (planes != 1 || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
-      static_cast<long long>(width) * height > kMaxPixels)
-    return false;
+  if (planes != 1 || width <= 0 || height <= 0 || !WithinLimits(width, height)) return false;
   switch (compression) {
     case 0:
       if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && (core || (bits != 16 && bits != 32)))
@@ -172,13 +174,16 @@ class Decoder {
     const bool four = l_.header.compression == 2;
     std::size_t p = l_.dataAt;
     const std::size_t end = l_.dataEnd;
+    // Pixels past the row's end are dropped, and x stops there, however
+    // many runs the data piles up.
+    const int width = l_.header.width;
     int x = 0, y = 0;
     while (p + 1 < end && y < l_.header.height) {
       const unsigned count = static_cast<unsigned char>(b_[p]);
       const unsigned value = static_cast<unsigned char>(b_[p + 1]);
       p += 2;
       if (count > 0) {
-        for (unsigned i = 0; i < count; ++i) {
+        for (unsigned i = 0; i < count && x < width; ++i) {
           const unsigned index = four ? ((i % 2) ? value & 15 : value >> 4) : value;
           PutBottomUp(x++, y, index);
         }
@@ -188,12 +193,12 @@ class Decoder {
         return;
       } else if (value == 2) {
         if (p + 1 >= end) return;
-        x += static_cast<unsigned char>(b_[p]);
+        x = std::min(x + static_cast<unsigned char>(b_[p]), width);
         y += static_cast<unsigned char>(b_[p + 1]);
         p += 2;
       } else {
         const std::size_t bytes = four ? (value + 1) / 2 : value;
-        for (unsigned i = 0; i < value && p + (four ? i / 2 : i) < end; ++i) {
+        for (unsigned i = 0; i < value && x < width && p + (four ? i / 2 : i) < end; ++i) {
           const unsigned byte = static_cast<unsigned char>(b_[p + (four ? i / 2 : i)]);
           PutBottomUp(x++, y, four ? ((i % 2) ? byte & 15 : byte >> 4) : byte);
         }
@@ -221,6 +226,18 @@ class Decoder {
 };
 
 }  // namespace
+
+bool BitmapFitsLimits(std::string_view file) {
+  if (file.size() < kFileHeader + 4 || file[0] != 'B' || file[1] != 'M') return true;
+  const bool core = Read32(file, kFileHeader) == 12;
+  if (file.size() < (core ? 22u : 26u)) return true;
+  const long long width =
+      core ? Read16(file, 18) : static_cast<long long>(static_cast<std::int32_t>(Read32(file, 18)));
+  long long height =
+      core ? Read16(file, 20) : static_cast<long long>(static_cast<std::int32_t>(Read32(file, 22)));
+  if (height < 0) height = -height;  // top-down
+  return WithinLimits(width < 0 ? -width : width, height);
+}
 
 bool ReadBitmapHeader(std::string_view file, BitmapHeader& header) {
   Layout layout;

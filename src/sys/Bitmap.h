@@ -31,6 +31,12 @@ struct BitmapHeader {
 // sides over 32768 or more than 2^24 pixels in all).
 bool ReadBitmapHeader(std::string_view file, BitmapHeader& header);
 
+// False when the headers claim more than a picture of a window can be: a
+// side over 32768 pixels or more than 2^24 pixels in all (run-length data
+// claims any size in a few bytes). Everything else is left to the reader.
+// ReadBitmapHeader applies the same limit; Windows' own loader would not.
+bool BitmapFitsLimits(std::string_view file);
+
 // What the bitmap reader says of a file that is not a bitmap it can show.
 constexpr const char* kInvalidBitmap = "Bitmap ist ungültig";
 

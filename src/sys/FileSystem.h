@@ -50,12 +50,28 @@ class FileSystem {
   // entries and subfolders included, unsorted. Names that are not valid
   // Unicode, and so could not be found again, are left out. Empty when
   // unreadable.
+  // Links are described by what they lead to; a link whose target is
+  // missing is left out like an unreadable entry.
   struct Entry {
     std::string name;
     bool folder = false;
-    bool hidden = false;  // hidden or system: never listed by ListFiles
+    bool hidden = false;   // hidden or system: never listed by ListFiles
+    bool link = false;     // a symbolic link or junction (see RealPath)
+    bool special = false;  // a FIFO, device or socket: opening it may block
   };
   virtual std::vector<Entry> ListEntries(const std::string& folder) const = 0;
+
+  // What `path` is once every link on the way is followed, found without
+  // reading the entry or waiting for it: where it really lies, as a full
+  // path in the platform's own spelling that is comparable only with other
+  // results of this call (empty when that cannot be found out), and whether
+  // it is a FIFO, device or socket rather than a file or folder. A file
+  // system without links gives `path` itself.
+  struct Location {
+    std::string real;
+    bool special = false;
+  };
+  virtual Location Locate(const std::string& path) const { return {path, false}; }
 
   // Names of the plain files directly inside `folder` (hidden and system
   // files dropped), sorted as a sorted list box sorts. Empty when unreadable.

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -245,12 +246,30 @@ class PosixFileSystem : public FileSystem {
       if (name == "." || name == "..") continue;
       // Such a name would come back as another name from the program's text.
       if (!IsValidUtf8(name)) continue;
-      struct stat st {};
-      if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0) continue;
-      entries.push_back({name, S_ISDIR(st.st_mode), name[0] == '.'});
+      struct stat own {};
+      if (::fstatat(::dirfd(dir), entry->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      struct stat st = own;
+      const bool link = S_ISLNK(own.st_mode);
+      if (link && ::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0) continue;
+      const bool special = S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ||
+                           S_ISSOCK(st.st_mode);
+      entries.push_back({name, S_ISDIR(st.st_mode), name[0] == '.', link, special});
     }
     ::closedir(dir);
     return entries;
+  }
+
+  Location Locate(const std::string& path) const override {
+    Location location;
+    const Resolved r = Resolve(path);
+    if (!r.exists) return location;
+    // stat and realpath never open the entry, so a FIFO cannot block here.
+    location.special = !S_ISREG(r.st.st_mode) && !S_ISDIR(r.st.st_mode);
+    char* real = ::realpath(r.path.empty() ? "." : r.path.c_str(), nullptr);
+    if (real == nullptr) return location;
+    location.real = real;
+    ::free(real);
+    return location;
   }
 
   unsigned ReadAll(const std::string& path, std::string& bytes,

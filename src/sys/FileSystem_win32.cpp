@@ -18,6 +18,19 @@ namespace {
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
+// Reparse points that stand for another name: symbolic links and junctions
+// (name surrogates), unlike the placeholders of cloud storage. Wine shows a
+// Linux link to a folder as a reparse point without a tag.
+bool IsLinkTag(DWORD tag, DWORD attributes) {
+  return (tag & 0x20000000u) != 0 || (tag == 0 && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+}
+
+// The FIFOs, devices and sockets that Linux programs leave on NTFS.
+bool IsSpecialTag(DWORD tag) {
+  return tag == 0x80000023u /* AF_UNIX */ || tag == 0x80000024u /* LX_FIFO */ ||
+         tag == 0x80000025u /* LX_CHR */ || tag == 0x80000026u /* LX_BLK */;
+}
+
 unsigned LastError() {
   const DWORD error = GetLastError();
   return error != 0 ? static_cast<unsigned>(error) : 31;  // ERROR_GEN_FAILURE
@@ -203,11 +216,53 @@ class Win32FileSystem : public FileSystem {
       const std::wstring_view name(data.cFileName);
       if (!IsValidUtf16(std::u16string(name.begin(), name.end()))) continue;
       const DWORD attributes = data.dwFileAttributes;
+      const bool reparse = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
       entries.push_back({Narrow(name), (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
-                         (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0});
+                         (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0,
+                         reparse && IsLinkTag(data.dwReserved0, attributes),
+                         reparse && IsSpecialTag(data.dwReserved0)});
     } while (FindNextFileW(find, &data));
     FindClose(find);
     return entries;
+  }
+
+  Location Locate(const std::string& path) const override {
+    Location location;
+    if (path.empty()) return location;
+    const std::wstring wide = Wide(path);
+    // No access asked: the entry is opened to learn what it is, never read,
+    // and opening does not wait even for a pipe. Backup semantics let a
+    // folder be opened at all.
+    Handle entry(CreateFileW(wide.c_str(), 0,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!entry.valid()) return location;
+    // Wine shows a Linux FIFO or device as a plain file; its handle tells.
+    location.special = GetFileType(entry.get()) != FILE_TYPE_DISK;
+    // Vista and later. Without it a name is taken as it is written, except
+    // a reparse point's, which stays unresolved: callers assume the worst.
+    using FinalPath = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
+    static const auto finalPath = reinterpret_cast<FinalPath>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetFinalPathNameByHandleW")));
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+      DWORD n = 0;
+      if (finalPath != nullptr) {
+        n = finalPath(entry.get(), buffer.data(), static_cast<DWORD>(buffer.size()), 0);
+      } else {
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+          return location;
+        n = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(),
+                             nullptr);
+      }
+      if (n == 0) return location;
+      if (n < buffer.size()) {
+        location.real = Narrow(std::wstring_view(buffer.data(), n));
+        return location;
+      }
+      buffer.resize(n + 1);
+    }
   }
 
   unsigned ReadAll(const std::string& path, std::string& bytes,

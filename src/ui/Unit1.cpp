@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <utility>
 
 #include "catalogue/Catalogue.h"
 #include "install/Install.h"
@@ -12,7 +14,14 @@
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
 
-using namespace widgets;
+using widgets::Answer;
+using widgets::Application;
+using widgets::Canvas;
+using widgets::CheckBox;
+using widgets::ComboBox;
+using widgets::Control;
+using widgets::Label;
+using widgets::RadioButton;
 
 TForm1::TForm1(Application& app, Wizard& wizardRun)
     : Form("Form1", app, kForm1Design, wizardRun.fs),
@@ -27,6 +36,17 @@ TForm1::TForm1(Application& app, Wizard& wizardRun)
   ComboBox1.SetItems(ComboBox3.items());
   ComboBox1.SetText("Auswahl");
   ComboBox1.dropDownCount = 20;
+  // The design's path is where the player starts from.
+  st.GamePathTyped = Edit1.text();
+  // The pages are named by Page, in the design's order.
+  const auto& pages = TabbedNotebook1.children();
+  for (int i = 0; i < kPageCount; ++i) {
+    const char* caption = PageCaption(static_cast<Page>(i));
+    if (static_cast<std::size_t>(i) >= pages.size() ||
+        pages[static_cast<std::size_t>(i)]->text() != caption)
+      throw std::logic_error(std::string("TabbedNotebook1 has no page ") + caption + " at " +
+                             std::to_string(i));
+  }
   OnShow = [this] { FormShow(); };
   OnPaint = [this](Canvas& canvas) { FormPaint(canvas); };
 }
@@ -34,13 +54,18 @@ TForm1::TForm1(Application& app, Wizard& wizardRun)
 // ---------------------------------------------------------------- start-up
 
 void TForm1::FormCreate() {
-  // RadioButton1 is checked in the design, so checking it alone would not run
-  // the language switch: going through english first makes it run, twice.
-  RadioButton2.SetChecked(true);
-  RadioButton1.SetChecked(true);
+  // Every text comes from the language table, not from the design.
+  st.Language = i18n::kDeutsch;
+  ShowState();
   LocatePackage();
-  ReadSetupFile();
+  try {
+    ReadSetupFile();
+  } catch (...) {
+    ShowState();  // on "Fehler" before the error box says why
+    throw;
+  }
   ListColourVariants();
+  ShowState();
 }
 
 void TForm1::FormShow() {
@@ -74,10 +99,6 @@ void TForm1::FormPaint(Canvas& canvas) {
 
 // ---------------------------------------------------------------- package
 
-static_assert(std::tuple_size<decltype(WizardState::TextureNames)>::value ==
-                  package::kMaxTextureNames,
-              "room for every texture name the package reader gives");
-
 void TForm1::LocatePackage() { st.PackageDir = package::LocatePackage(fs.ExecutablePath()); }
 
 void TForm1::ReadSetupFile() {
@@ -87,11 +108,11 @@ void TForm1::ReadSetupFile() {
   } catch (const sys::Error&) {
     // A file that is there but cannot be read is as unusable as a missing
     // one; the error box says why.
-    TabbedNotebook1.SelectPage("Fehler");
+    st.page = Page::Fehler;
     throw;
   }
   if (!setup.exists) {
-    TabbedNotebook1.SelectPage("Fehler");
+    st.page = Page::Fehler;
     return;
   }
   ListBox1.SetItems(setup.lines);
@@ -113,12 +134,12 @@ void TForm1::ReadSetupFile() {
   // A name that would lead outside the package or the game folder makes the
   // whole file unusable; none of its names is kept.
   if (!setup.namesSafe) {
-    TabbedNotebook1.SelectPage("Fehler");
+    st.page = Page::Fehler;
     return;
   }
 
   if (line(2).empty())
-    TabbedNotebook1.SelectPage("Fehler");
+    st.page = Page::Fehler;
   else
     st.ModelSource = st.PackageDir + "models\\" + line(2);
   st.ExtraModelSource = line(3).empty() ? std::string() : st.PackageDir + "models\\" + line(3);
@@ -131,7 +152,9 @@ void TForm1::ReadSetupFile() {
 // device.
 static std::vector<std::string> OfferableNames(std::vector<std::string> names) {
   names.erase(std::remove_if(names.begin(), names.end(),
-                             [](const std::string& n) { return !package::IsSafeName(n); }),
+                             [](const std::string& n) {
+                               return !package::IsSafeName(n) || package::IsJunkName(n);
+                             }),
               names.end());
   return names;
 }
@@ -141,34 +164,29 @@ void TForm1::ListColourVariants() {
   FileListBox1.SetItems(OfferableNames(fs.ListFiles(st.PackageDir + "color\\")));
   st.ColourCount = static_cast<int>(FileListBox1.items().size());
   if (st.ColourCount == 0) return;
-  Label24.SetVisible(true);
-  ComboBox2.SetVisible(true);
   ComboBox2.AddItem("Standard");
   for (const auto& name : FileListBox1.items()) ComboBox2.AddItem(name);
-  ComboBox2.SetItemIndex(0);
+  st.Colour.offered = true;
+  st.Colour.index = 0;
+  st.Colour.name = "Standard";
 }
 
 void TForm1::LoadPackagePicture() {
   const std::string path = st.PackageDir + "setup.bmp";
-  if (fs.IsFile(path)) Image2.LoadFromFile(fs, path);
+  if (fs.IsFile(path)) Image2.SetPicture(wizard.readBitmap(fs, path));
 }
 
 void TForm1::ListModelVariants() {
   if (!fs.IsFolder(st.PackageDir + "cars")) return;
   FileListBox2.SetItems(OfferableNames(fs.ListFiles(st.PackageDir + "cars\\")));
-  if (FileListBox2.items().empty()) return;
-  ComboBox& variants = wizard.Form3->ComboBox1;
-  variants.AddItem("Standard");
-  for (const auto& name : FileListBox2.items()) variants.AddItem(name);
-  variants.SetItemIndex(0);
+  if (!FileListBox2.items().empty()) wizard.Form3->ListVariants(FileListBox2.items());
 }
 
 void TForm1::ReadReadme() {
-  if (st.LanguageName.empty()) st.LanguageName = "deutsch";
   bool found = false;
   std::vector<std::string> lines;
   try {
-    lines = package::ReadReadme(fs, st.PackageDir, st.LanguageName, found);
+    lines = package::ReadReadme(fs, st.PackageDir, i18n::LanguageName(st.Language), found);
   } catch (const sys::Error&) {
     // Shown empty, as an unreadable read-me is, and the error box says why.
     Memo1.SetVisible(true);
@@ -183,31 +201,29 @@ void TForm1::ReadReadme() {
   if (!Memo1.lines().empty()) Memo1.SetLine(0, Memo1.lines()[0]);
 }
 
-bool TForm1::DetectOptionalContent() {
-  st.AdvancedOffered = 0;
-  st.VehiclesOffered = 0;
-  const package::OptionalContent offered = package::DetectOptionalContent(fs, st.PackageDir);
-  if (offered.sounds) st.AdvancedOffered = 1;
-  if (offered.vehicles) {
-    st.VehiclesOffered = 1;
-    st.AdvancedOffered = 1;
-  }
-  return offered.sounds;
-}
-
 // ---------------------------------------------------------------- language
 
 void TForm1::RadioButtonClick(Control&) {
-  const auto apply = [this](i18n::Language language, const ComboBox& displayList) {
-    st.LanguageName = i18n::LanguageName(language);
-    st.Text = i18n::TextsOf(language);
-    for (std::size_t i = 0; i < ComboBox3.items().size(); ++i)
-      ComboBox1.ReplaceItem(static_cast<int>(i), displayList.items()[i]);
-  };
-  if (RadioButton1.checked()) apply(i18n::kDeutsch, ComboBox3);
-  if (RadioButton2.checked()) apply(i18n::kEnglish, ComboBox4);
-  if (RadioButton3.checked()) apply(i18n::kCesky, ComboBox5);
-  if (RadioButton6.checked()) apply(i18n::kFrancais, ComboBox6);
+  if (showing_) return;
+  const std::pair<const RadioButton*, i18n::Language> buttons[] = {
+      {&RadioButton1, i18n::kDeutsch},
+      {&RadioButton2, i18n::kEnglish},
+      {&RadioButton3, i18n::kCesky},
+      {&RadioButton6, i18n::kFrancais}};
+  for (const auto& [button, language] : buttons)
+    if (button->checked()) st.Language = language;
+  // Every caption is written anew, Button8's with "finish".
+  st.AdvancedAnnounced = false;
+  ShowState();
+}
+
+void TForm1::ShowLanguage() {
+  if (shownLanguage_ == st.Language) return;
+  shownLanguage_ = st.Language;
+  const ComboBox* lists[] = {&ComboBox3, &ComboBox4, &ComboBox5, &ComboBox6};
+  const ComboBox& displayList = *lists[st.Language];
+  for (std::size_t i = 0; i < ComboBox3.items().size(); ++i)
+    ComboBox1.ReplaceItem(static_cast<int>(i), displayList.items()[i]);
 
   const struct {
     Control* component;
@@ -227,7 +243,6 @@ void TForm1::RadioButtonClick(Control&) {
       {&Button12, i18n::TextExit},
       {&Button15, i18n::TextExit},
       {&Button19, i18n::TextExit},
-      {&Button8, i18n::TextFinish},
       {&Button11, i18n::TextFinish},
       {&Button14, i18n::TextFinish},
       {&Button18, i18n::TextFinish},
@@ -260,35 +275,97 @@ void TForm1::RadioButtonClick(Control&) {
   Label30.SetText("");
 }
 
+void TForm1::ShowState() {
+  showing_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{showing_};
+
+  RadioButton* languages[] = {&RadioButton1, &RadioButton2, &RadioButton3, &RadioButton6};
+  languages[st.Language]->SetChecked(true);
+  ShowLanguage();
+  TabbedNotebook1.SelectPage(static_cast<int>(st.page));
+
+  // "Waehlen"
+  Edit1.SetText(st.GamePathTyped);
+  RadioButton4.SetEnabled(st.BackupPossible);
+  RadioButton5.SetEnabled(st.BackupPossible);
+  (st.BackupModels ? RadioButton4 : RadioButton5).SetChecked(true);
+  Label24.SetVisible(st.Colour.offered);
+  ComboBox2.SetVisible(st.Colour.offered);
+  // Only a changed choice is shown: typed text stays in the box.
+  if (ComboBox2.itemIndex() != st.Colour.index) ComboBox2.SetItemIndex(st.Colour.index);
+  Button8.SetText(Text(st.AdvancedAnnounced ? i18n::TextNext : i18n::TextFinish));
+
+  // "Advanced"
+  const struct {
+    CheckBox* box;
+    Label* label;
+    const Offer& offer;
+  } boxes[] = {
+      {&CheckBox1, &Label27, st.InstallSounds},
+      {&CheckBox2, &Label29, st.BackupSounds},
+      {&CheckBox3, &Label28, st.InstallVehicles},
+      {&CheckBox4, &Label30, st.BackupVehicles},
+  };
+  for (const auto& b : boxes) {
+    b.box->SetEnabled(b.offer.offered);
+    b.label->SetEnabled(b.offer.offered);
+    b.box->SetChecked(b.offer.chosen);
+  }
+}
+
+void TForm1::Go(Page page) {
+  st.page = page;
+  ShowState();
+}
+
 // ---------------------------------------------------------------- catalogue
 
 void TForm1::ComboBox1Change(Control&) {
-  int row = ComboBox1.itemIndex();
-  // Typed text chooses the row it names, as picking it would; any other
-  // text chooses no car rather than leaving the last one in place unseen.
-  if (row < 0) row = catalogue::RowOfText(ComboBox1.items(), ComboBox1.text());
-  if (row >= 0)
-    ApplyCatalogueRow(row);
-  else
-    st.Car = catalogue::Targets();
+  st.CarRow = ChosenCarRow(ComboBox1.itemIndex(), ComboBox1.items(), ComboBox1.text());
   DecideBackupQuestion(false);
+  ShowState();
 }
 
-void TForm1::ApplyCatalogueRow(int row) {
-  if (const auto targets = catalogue::RowTargets(row)) st.Car = *targets;
+void TForm1::Edit1Change(Control&) {
+  if (showing_) return;
+  st.GamePathTyped = Edit1.text();
+  DecideBackupQuestion(true);
+  ShowState();
 }
 
-void TForm1::Edit1Change(Control&) { DecideBackupQuestion(true); }
+void TForm1::GameFolderChosen(const std::string& folder) {
+  st.GamePathTyped = folder;
+  DecideBackupQuestion(true);
+  ShowState();
+}
 
 void TForm1::DecideBackupQuestion(bool keepAnswer) {
-  const std::string game = GamePath();
-  const bool exists = !game.empty() && catalogue::TargetModelExists(fs, game, st.Car);
-  RadioButton4.SetEnabled(exists);
-  RadioButton5.SetEnabled(exists);
-  if (!exists || !keepAnswer) RadioButton5.SetChecked(true);
+  const std::string game = st.GamePath();
+  DecideBackup(st, !game.empty() && catalogue::TargetModelExists(fs, game, st.Car()), keepAnswer);
 }
 
-std::string TForm1::GamePath() const { return install::GameFolder(Edit1.text()); }
+void TForm1::RadioButton4Click(Control&) {
+  if (showing_) return;
+  st.BackupModels = RadioButton4.checked();
+  ShowState();
+}
+
+void TForm1::ComboBox2Change(Control&) {
+  st.Colour.index = ComboBox2.itemIndex();
+  st.Colour.name = st.Colour.index >= 0 ? ComboBox2.text() : std::string();
+  ShowState();
+}
+
+void TForm1::CheckBoxClick(Control&) {
+  st.InstallSounds.chosen = CheckBox1.checked();
+  st.BackupSounds.chosen = CheckBox2.checked();
+  st.InstallVehicles.chosen = CheckBox3.checked();
+  st.BackupVehicles.chosen = CheckBox4.checked();
+  ShowState();
+}
 
 // ---------------------------------------------------------------- page flow
 
@@ -297,61 +374,45 @@ void TForm1::Button1Click(Control&) {
 }
 
 void TForm1::Button2Click(Control&) {
-  TabbedNotebook1.SelectPage("Einleitung");
+  Go(Page::Einleitung);
   ReadReadme();
 }
 
-void TForm1::Button4Click(Control&) { TabbedNotebook1.SelectPage("Sprache"); }
+void TForm1::Button4Click(Control&) { Go(Page::Sprache); }
 
 void TForm1::Button5Click(Control&) {
-  TabbedNotebook1.SelectPage("Waehlen");
+  OfferOptionalContent(st, package::DetectOptionalContent(fs, st.PackageDir));
+  Go(Page::Waehlen);
   Edit1.SetFocus();
-  const bool sounds = DetectOptionalContent();
-  if (sounds) {
-    Label27.SetEnabled(true);
-    CheckBox1.SetEnabled(true);
-    Button8.SetText(Text(i18n::TextNext));
-  }
-  if (st.VehiclesOffered) {
-    Label28.SetEnabled(true);
-    CheckBox3.SetEnabled(true);
-    Button8.SetText(Text(i18n::TextNext));
-  }
 }
 
-void TForm1::Button7Click(Control&) { TabbedNotebook1.SelectPage("Einleitung"); }
+void TForm1::Button7Click(Control&) { Go(Page::Einleitung); }
 
-void TForm1::Button8Click(Control&) {
-  const std::string game = GamePath();
-  if (st.AdvancedOffered != 0) {
-    TabbedNotebook1.SelectPage("Advanced");
-    // Decided afresh each time, for the car and path chosen now; a box that
-    // has nothing to save is not ticked.
-    bool sounds = false;
-    for (const std::string* sound : st.Car.Sounds())
-      if (!game.empty() && !sound->empty() && fs.IsFile(game + "sounds\\" + *sound)) sounds = true;
-    const bool vehicles = !game.empty() && fs.IsFile(game + "tables\\vehicles.bin");
-    const auto offer = [](CheckBox& box, Label& label, bool on) {
-      box.SetEnabled(on);
-      label.SetEnabled(on);
-      if (!on) box.SetChecked(false);
-    };
-    offer(CheckBox2, Label29, sounds);
-    offer(CheckBox4, Label30, vehicles);
-    return;
-  }
-  if (st.Car.TargetModel1.empty() || st.Car.TargetModel2.empty() || st.Car.TargetModel3.empty() ||
-      game.empty()) {
-    app().Information(Text(i18n::TextMissingInfo));
-    return;
-  }
-  if (!fs.IsFolder(game)) {
-    if (app().Question(Text(i18n::TextCreateDirQuestion)) != Answer::Yes) return;
-    for (const std::string& folder : {game, game + "models", game + "maps"})
-      if (const unsigned code = fs.MakeFolder(folder)) throw sys::InOutError(code);
+void TForm1::Button8Click(Control&) { Finish(Page::Waehlen); }
+
+void TForm1::Button18Click(Control&) { Finish(Page::Advanced); }
+
+void TForm1::Finish(Page from) {
+  const std::string game = st.GamePath();
+  switch (NextOnFinish(st, from, !game.empty() && fs.IsFolder(game))) {
+    case FinishStep::ShowAdvanced:
+      // Decided afresh each time, for the car and path chosen now.
+      OfferAdvancedBackups(st, ProbeGameFiles(fs, st));
+      Go(Page::Advanced);
+      return;
+    case FinishStep::ReportMissing:
+      app().Information(Text(i18n::TextMissingInfo));
+      return;
+    case FinishStep::AskCreateFolder:
+      if (app().Question(Text(i18n::TextCreateDirQuestion)) != Answer::Yes) return;
+      for (const std::string& folder : {game, game + "models", game + "maps"})
+        if (const unsigned code = fs.MakeFolder(folder)) throw sys::InOutError(code);
+      break;
+    case FinishStep::Install:
+      break;
   }
   InstallFiles();
-  TabbedNotebook1.SelectPage("Fertig");
+  Go(Page::Fertig);
 }
 
 void TForm1::Button12Click(Control&) { Close(); }
@@ -360,21 +421,7 @@ void TForm1::Button15Click(Control&) { Close(); }
 
 void TForm1::Button16Click(Control&) { wizard.Form2->Show(); }
 
-void TForm1::Button17Click(Control&) { TabbedNotebook1.SelectPage("Waehlen"); }
-
-void TForm1::Button18Click(Control&) {
-  st.AdvancedOffered = 0;
-  // Whatever stops the way to "Fertig", the next finish on "Waehlen" must
-  // lead through "Advanced" again, so that its backups are offered for the
-  // car and path chosen then.
-  try {
-    Button8.Click();
-  } catch (...) {
-    st.AdvancedOffered = 1;
-    throw;
-  }
-  if (TabbedNotebook1.ActivePageCaption() != "Fertig") st.AdvancedOffered = 1;
-}
+void TForm1::Button17Click(Control&) { Go(Page::Waehlen); }
 
 void TForm1::Label6Click(Control&) {
   if (fs.IsFolder(st.PackageDir + "cars") && !FileListBox2.items().empty()) wizard.Form3->Show();
@@ -391,24 +438,7 @@ void TForm1::Label21Click(Control&) {
 // ---------------------------------------------------------------- install
 
 void TForm1::InstallFiles() {
-  install::InstallRequest request;
-  request.gamePath = GamePath();
-  request.packageDir = st.PackageDir;
-  request.modelSource = st.ModelSource;
-  request.extraModelSource = st.ExtraModelSource;
-  request.car = st.Car;
-  const int textures = st.SetupLineCount - 3;
-  for (int i = 0; i < textures && i < static_cast<int>(st.TextureNames.size()); ++i)
-    request.textureNames.push_back(st.TextureNames[static_cast<std::size_t>(i)]);
-  request.backupModels = RadioButton4.enabled() && RadioButton4.checked();
-  request.colourOffered = Label24.visible() && ComboBox2.visible();
-  request.colourIndex = ComboBox2.itemIndex();
-  request.colourName = ComboBox2.itemIndex() >= 0 ? ComboBox2.text() : std::string();
-  request.installSounds = CheckBox1.checked();
-  request.backupSounds = CheckBox2.checked();
-  request.installVehicles = CheckBox3.checked();
-  request.backupVehicles = CheckBox4.checked();
-
+  const install::InstallRequest request = MakeInstallRequest(st);
   std::vector<install::Failure> failures;
   try {
     failures = install::InstallFiles(request, fs);
@@ -423,7 +453,7 @@ void TForm1::InstallFiles() {
 }
 
 std::string TForm1::FailureList(const std::vector<install::Failure>& failures) const {
-  const i18n::Language language = i18n::LanguageFromName(st.LanguageName);
+  const i18n::Language language = st.Language;
   constexpr std::size_t kShown = 15;
   std::string message = Text(i18n::TextInstallFailed);
   for (std::size_t i = 0; i < failures.size() && i < kShown; ++i)
@@ -440,5 +470,8 @@ int RunWizard(Application& app, Wizard& wizard) {
   wizard.Form1 = &app.CreateForm<TForm1>(wizard);
   wizard.Form2 = &app.CreateForm<TForm2>(wizard);
   wizard.Form3 = &app.CreateForm<TForm3>(wizard);
+  wizard.Form2->OnFolderChosen = [&wizard](const std::string& folder) {
+    wizard.Form1->GameFolderChosen(folder);
+  };
   return app.Run();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "install/Install.h"
 #include "ui/Wizard.h"
@@ -19,6 +20,9 @@ class TForm1 : public widgets::Form {
   void RadioButtonClick(widgets::Control& sender);
   void ComboBox1Change(widgets::Control& sender);
   void Edit1Change(widgets::Control& sender);
+  void RadioButton4Click(widgets::Control& sender);
+  void ComboBox2Change(widgets::Control& sender);
+  void CheckBoxClick(widgets::Control& sender);
   void Button1Click(widgets::Control& sender);
   void Button2Click(widgets::Control& sender);
   void Button4Click(widgets::Control& sender);
@@ -33,6 +37,9 @@ class TForm1 : public widgets::Form {
   void Label6Click(widgets::Control& sender);
   void Label21Click(widgets::Control& sender);
 
+  // The folder dialog's answer: the game path, as if typed.
+  void GameFolderChosen(const std::string& folder);
+
   // Package reading, in the order of first use.
   void LocatePackage();
   void ReadSetupFile();
@@ -40,16 +47,11 @@ class TForm1 : public widgets::Form {
   void LoadPackagePicture();
   void ListModelVariants();
   void ReadReadme();
-  bool DetectOptionalContent();
 
-  // The eight target names from car row `row`; any other index changes
-  // nothing.
-  void ApplyCatalogueRow(int row);
-  // The game folder from the path box: trimmed, with its closing backslash.
-  std::string GamePath() const;
-  // Whether the backup question can be answered for the car and path now
-  // chosen. With `keepAnswer` a "ja" that stays possible stays chosen.
-  void DecideBackupQuestion(bool keepAnswer);
+  // Brings every control in line with the wizard state: the page, the
+  // language's texts, the path, the backup question, the colour box and the
+  // boxes of "Advanced". Handlers change the state, then call it.
+  void ShowState();
 
   DESIGN_COMPONENT(Image, Image2);
   DESIGN_COMPONENT(Notebook, TabbedNotebook1);
@@ -131,13 +133,25 @@ class TForm1 : public widgets::Form {
   DESIGN_COMPONENT(Button, Button15);
 
  private:
+  // Button8 and Button18: on to "Advanced", or check and install.
+  void Finish(Page from);
+  // The backup question decided again for the car and path now chosen.
+  void DecideBackupQuestion(bool keepAnswer);
+  // Goes to `page` and shows it.
+  void Go(Page page);
+  // The texts of the language chosen, when they are not the ones shown.
+  void ShowLanguage();
   void InstallFiles();
   // The heading and one line per file that could not be installed.
   std::string FailureList(const std::vector<install::Failure>& failures) const;
   // The text of slot `slot` in the current language.
-  const std::string& Text(i18n::Slot slot) const { return st.Text[slot]; }
+  const std::string& Text(i18n::Slot slot) const { return st.Text(slot); }
 
   Wizard& wizard;
   WizardState& st;
   sys::FileSystem& fs;
+  // The language whose texts the controls show; none before the first.
+  int shownLanguage_ = -1;
+  // Set while ShowState runs: what it sets is no input of the player's.
+  bool showing_ = false;
 };

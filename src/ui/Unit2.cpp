@@ -1,7 +1,5 @@
 #include "ui/Unit2.h"
 
-#include "ui/Unit1.h"
-
 using namespace widgets;
 
 namespace {
@@ -19,8 +17,8 @@ const Design kForm2Design[] = {
 
 }  // namespace
 
-TForm2::TForm2(Application& app, Wizard& wizardRun)
-    : Form("Form2", app, kForm2Design, wizardRun.fs), wizard(wizardRun) {
+TForm2::TForm2(Application& app, Wizard& wizard)
+    : Form("Form2", app, kForm2Design, wizard.fs) {
   DriveComboBox1.directoryList = &DirectoryListBox1;
   OnShow = [this] { FormShow(); };
 }
@@ -34,9 +32,6 @@ void TForm2::DirectoryListBox1Change(Control&) {
 }
 
 void TForm2::Button1Click(Control&) {
-  TForm1& main = *wizard.Form1;
-  main.Edit1.SetText(Edit1.text() + "\\");
-  // A new game folder may hold the chosen car's files, or no longer hold them.
-  main.Edit1Change(main.Edit1);
+  if (OnFolderChosen) OnFolderChosen(Edit1.text() + "\\");
   Close();
 }

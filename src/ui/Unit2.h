@@ -1,6 +1,9 @@
 // "Search Folder": picks the game folder from a folder list.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "ui/Wizard.h"
 #include "widgets/Application.h"
 #include "widgets/Widgets.h"
@@ -13,11 +16,11 @@ class TForm2 : public widgets::Form {
   void DirectoryListBox1Change(widgets::Control& sender);
   void Button1Click(widgets::Control& sender);
 
+  // Receives the chosen folder, with one backslash added, on OK.
+  std::function<void(const std::string& folder)> OnFolderChosen;
+
   DESIGN_COMPONENT(Edit, Edit1);
   DESIGN_COMPONENT(DirectoryListBox, DirectoryListBox1);
   DESIGN_COMPONENT(DriveComboBox, DriveComboBox1);
   DESIGN_COMPONENT(Button, Button1);
-
- private:
-  Wizard& wizard;
 };

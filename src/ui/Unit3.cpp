@@ -18,11 +18,13 @@ const Design kForm3Design[] = {
 TForm3::TForm3(Application& app, Wizard& wizardRun)
     : Form("Form3", app, kForm3Design, wizardRun.fs), wizard(wizardRun) {}
 
-// Row 0 ("Standard") and typed text (no row) leave the model as it is.
+void TForm3::ListVariants(const std::vector<std::string>& names) {
+  ComboBox1.AddItem("Standard");
+  for (const auto& name : names) ComboBox1.AddItem(name);
+  ComboBox1.SetItemIndex(0);
+}
+
 void TForm3::Button1Click(Control&) {
-  const int i = ComboBox1.itemIndex();
-  if (i != -1 && i != 0)
-    wizard.state.ModelSource =
-        wizard.state.PackageDir + "cars\\" + ComboBox1.items()[static_cast<std::size_t>(i)];
+  ChooseModelVariant(wizard.state, ComboBox1.itemIndex(), ComboBox1.items());
   Close();
 }

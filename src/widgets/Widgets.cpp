@@ -291,9 +291,8 @@ Bitmap ScaleBitmap(const Bitmap& source, int dpi, int maxWidth, int maxHeight) {
   return out;
 }
 
-void Image::LoadFromFile(const sys::FileSystem& fs, const std::string& path) {
-  Form* owner = form();
-  picture_ = owner ? owner->app().backend().ReadBitmap(fs, path) : ReadBitmapFile(fs, path);
+void Image::SetPicture(std::unique_ptr<Bitmap> picture) {
+  picture_ = std::move(picture);
   Notify(Property::Picture);
 }
 
@@ -307,15 +306,10 @@ std::string Notebook::ActivePageCaption() const {
   return p ? p->text() : std::string();
 }
 
-void Notebook::SelectPage(const std::string& caption) {
-  for (std::size_t i = 0; i < children().size(); ++i) {
-    if (children()[i]->text() == caption) {
-      if (active_ == static_cast<int>(i)) return;
-      active_ = static_cast<int>(i);
-      Notify(Property::ActivePage);
-      return;
-    }
-  }
+void Notebook::SelectPage(int index) {
+  if (index < 0 || index >= static_cast<int>(children().size()) || index == active_) return;
+  active_ = index;
+  Notify(Property::ActivePage);
 }
 
 namespace {

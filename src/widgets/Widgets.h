@@ -292,9 +292,9 @@ class Image : public Control {
  public:
   explicit Image(std::string name) : Control(Kind::Image, std::move(name)) {}
   const Bitmap* picture() const { return picture_.get(); }
-  // Reads a Windows bitmap file with the back-end's reader; throws
-  // sys::Error("Bitmap ist ungültig") when it is not one.
-  void LoadFromFile(const sys::FileSystem& fs, const std::string& path);
+  // Shows a decoded picture; the application reads it with whichever
+  // reader it chose.
+  void SetPicture(std::unique_ptr<Bitmap> picture);
 
  private:
   std::unique_ptr<Bitmap> picture_;
@@ -311,8 +311,9 @@ class Notebook : public Control {
   int activePage() const { return active_; }
   const Page* ActivePageControl() const;
   std::string ActivePageCaption() const;
-  // Shows the page with that caption and hides the one shown before.
-  void SelectPage(const std::string& caption);
+  // Shows page `index` (in design order) and hides the one shown before; an
+  // index that is no page changes nothing.
+  void SelectPage(int index);
 
  private:
   int active_ = 0;

@@ -100,6 +100,69 @@ void Hide(const std::string& root, std::string rel) {
 #endif
 }
 
+#ifdef _WIN32
+// The Linux path of a path, where the tests run under Wine; empty elsewhere.
+std::string UnixPath(const std::string& path) {
+  using ToUnix = char*(CDECL*)(LPCWSTR);
+  static const auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (toUnix == nullptr) return {};
+  char* unix = toUnix(Wide(path).c_str());
+  if (unix == nullptr) return {};
+  std::string result = unix;
+  HeapFree(GetProcessHeap(), 0, unix);
+  return result;
+}
+
+// Runs a Linux command line through Wine, which starts such programs but
+// cannot wait for them: true once `made` exists, within a few seconds.
+bool RunUnix(std::wstring command, const std::string& made) {
+  if (UnixPath(made).empty()) return false;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  command.push_back(L'\0');
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
+                      nullptr, &startup, &process))
+    return false;
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  for (int i = 0; i < 100; ++i) {
+    WIN32_FIND_DATAW data;
+    const HANDLE find = FindFirstFileW(Wide(made).c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+      FindClose(find);
+      return true;
+    }
+    Sleep(50);
+  }
+  return false;
+}
+#endif
+
+// Puts a FIFO, or a link to `target`, at `root` + `rel` in place of what is
+// there. Returns why it cannot be made here, or nothing.
+std::string MakeOdd(const std::string& root, const std::string& rel, bool fifo,
+                    const std::string& target) {
+  std::string path = root + kSep + rel;
+  for (char& c : path)
+    if (c == '\\') c = kSep;
+  std::error_code ignored;
+  std::filesystem::remove_all(std::filesystem::u8path(path), ignored);
+#ifdef _WIN32
+  // Windows programs cannot make FIFOs, nor links Wine shows as links; a
+  // Linux program started through Wine can.
+  const std::wstring command =
+      fifo ? L"/usr/bin/mkfifo \"" + Wide(UnixPath(path)) + L"\""
+           : L"/bin/ln -s \"" + Wide(UnixPath(target)) + L"\" \"" + Wide(UnixPath(path)) + L"\"";
+  if (!RunUnix(command, path)) return "cannot run Linux programs here to make " + rel;
+#else
+  if (fifo ? ::mkfifo(path.c_str(), 0666) != 0 : ::symlink(target.c_str(), path.c_str()) != 0)
+    return "cannot make " + rel;
+#endif
+  return {};
+}
+
 std::string FileBytes(const std::string& path) {
 #ifdef _WIN32
   HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -373,8 +436,16 @@ std::map<std::string, std::string> CleanPackage() {
 struct Expected {
   const char* severity;
   const char* code;
-  const char* file;  // nullptr for none
-  int line;          // 0 for none
+  const char* file;            // nullptr for none
+  int line;                    // 0 for none
+  const char* path = nullptr;  // the file the finding is about, when not `file`
+};
+
+// Entries a zip cannot hold but a folder on disk can.
+enum class Odd { LinkOutside, FolderLinkOutside, LinkInside, Fifo };
+struct OddEntry {
+  Odd kind;
+  std::string rel;
 };
 
 struct Case {
@@ -384,10 +455,16 @@ struct Case {
   std::vector<std::string> hidden;  // files to hide after writing
   int exitCode;
   std::vector<Expected> findings;
+  std::vector<OddEntry> odd = {};  // made after the files, in place of any of the same name
+  bool nested = false;             // the package one folder down, in roadster
 };
 
+// What the links of a case lead to: a file and a folder beside the packages.
+const char kSecret[] = "TOP SECRET, Root, root@example.com\r\nsecret.4ds\r\n";
+
 std::string ManyTextures() {
-  std::string ini = "Roadster, Maker, maker@example.com\r\nroadster.4ds\r\n\r\n";
+  std::string ini =
+      "Roadster, Maker, maker@example.com\r\nroadster.4ds\r\n\r\ninner\\wheel.tga\r\n";
   for (int i = 0; i < 101; ++i) ini += "body.tga\r\n";
   return ini;
 }
@@ -396,6 +473,14 @@ const std::string kSmallBitmap = Bitmap24(100, 50);
 const std::string kCutReadme = "[deutsch]\r\n1=kurz\r\n3=" + std::string(1024, 'x') +
                                "\r\n200=" + std::string(1100, 'y') +
                                "\r\n[english]\r\n1=short\r\n[cesky]\r\n1=kratky\r\n";
+// UTF-16 LE as Notepad writes it, only without the mark.
+std::string BareUtf16(const std::string& ascii) {
+  std::string bytes;
+  for (const char c : ascii) bytes += std::string{c, '\0'};
+  return bytes;
+}
+const std::string kBareUtf16Setup =
+    BareUtf16("Roadster, Maker, maker@example.com\r\nroadster.4ds\r\n\r\nbody.tga\r\n");
 
 const Case kCases[] = {
     {"clean", {}, {}, 0, {}},
@@ -405,28 +490,28 @@ const Case kCases[] = {
      1,
      {{"error", "setup-missing", "setup.ini", 0}}},
     {"empty model line",
-     {{"setup.ini", "Roadster, Maker, m@x\r\n\r\n\r\nbody.tga\r\n"}},
+     {{"setup.ini", "Roadster, Maker, m@x\r\n\r\n\r\nbody.tga\r\ninner\\wheel.tga\r\n"}},
      {},
      1,
      {{"error", "model-missing", "setup.ini", 2}}},
     {"unsafe names",
      {{"setup.ini",
        "Roadster, Maker, m@x\r\nroadster.4ds\r\n\\abs.4ds\r\n..\\up.tga\r\n"
-       "C:x.tga\r\ncon.tga\r\nbody.tga\r\n"}},
+       "C:x.tga\r\ncon.tga\r\nbody.tga\r\ninner\\wheel.tga\r\n"}},
      {},
      1,
-     {{"error", "unsafe-name", "models\\\\abs.4ds", 3},
-      {"error", "unsafe-name", "maps\\..\\up.tga", 4},
-      {"error", "unsafe-name", "maps\\C:x.tga", 5},
-      {"error", "unsafe-name", "maps\\con.tga", 6}}},
+     {{"error", "unsafe-name", "setup.ini", 3, "models\\\\abs.4ds"},
+      {"error", "unsafe-name", "setup.ini", 4, "maps\\..\\up.tga"},
+      {"error", "unsafe-name", "setup.ini", 5, "maps\\C:x.tga"},
+      {"error", "unsafe-name", "setup.ini", 6, "maps\\con.tga"}}},
     {"missing files",
      {{"setup.ini",
        "Roadster, Maker, m@x\r\nroadster.4ds\r\nextra.4ds\r\nbody.tga\r\n\r\n"
-       "inner\\gone.tga\r\n"}},
+       "inner\\gone.tga\r\ninner\\wheel.tga\r\n"}},
      {},
      1,
-     {{"error", "file-missing", "models\\extra.4ds", 3},
-      {"error", "file-missing", "maps\\inner\\gone.tga", 6}}},
+     {{"error", "file-missing", "setup.ini", 3, "models\\extra.4ds"},
+      {"error", "file-missing", "setup.ini", 6, "maps\\inner\\gone.tga"}}},
     {"broken picture",
      {{"setup.bmp", "BM this is not a picture"}},
      {},
@@ -449,7 +534,8 @@ const Case kCases[] = {
      {{"warning", "readme-language-missing", "readme.txt", 0},
       {"warning", "readme-line-cut", "readme.txt", 0}}},
     {"info line without blanks",
-     {{"setup.ini", "Roadster,Maker,maker@example.com\r\nroadster.4ds\r\n\r\nbody.tga\r\n"}},
+     {{"setup.ini",
+       "Roadster,Maker,maker@example.com\r\nroadster.4ds\r\n\r\nbody.tga\r\ninner\\wheel.tga\r\n"}},
      {},
      0,
      {{"warning", "info-line", "setup.ini", 1}}},
@@ -458,7 +544,10 @@ const Case kCases[] = {
      {},
      0,
      {{"warning", "info-line", "setup.ini", 1},
-      {"warning", "colour-without-texture", "setup.ini", 4}}},
+      {"warning", "email-invalid", "setup.ini", 1},
+      {"warning", "colour-without-texture", "setup.ini", 4},
+      {"warning", "file-unused", "maps\\body.tga", 0},
+      {"warning", "file-unused", "maps\\inner\\wheel.tga", 0}}},
     {"unknown sound",
      {{"sounds\\engine.wav", "RIFF"}},
      {},
@@ -471,13 +560,86 @@ const Case kCases[] = {
      {{"warning", "variant-ignored", "color\\old", 0},
       {"warning", "variant-ignored", "cars\\.draft.4ds", 0}}},
     {"letter case",
-     {{"setup.ini", "Roadster, Maker, m@x\r\nRoadster.4DS\r\n\r\nbody.tga\r\n"},
+     {{"setup.ini", "Roadster, Maker, m@x\r\nRoadster.4DS\r\n\r\nbody.tga\r\ninner\\wheel.tga\r\n"},
       {"sounds\\horn.wav", std::nullopt},
       {"sounds\\Horn.WAV", "RIFF"}},
      {},
      0,
-     {{"warning", "name-case", "models\\Roadster.4DS", 2},
+     {{"warning", "name-case", "setup.ini", 2, "models\\Roadster.4DS"},
       {"warning", "name-case", "sounds\\horn.wav", 0}}},
+    {"junk files",
+     {{"color\\Thumbs.db", "thumbs"},
+      {"cars\\desktop.ini", "[.ShellClassInfo]"},
+      {".DS_Store", "mac"},
+      {"maps\\._body.tga", "mac"},
+      {"__MACOSX\\._setup.ini", "mac"}},
+     {},
+     0,
+     {{"warning", "junk-file", ".DS_Store", 0},
+      {"warning", "junk-file", "__MACOSX\\", 0},
+      {"warning", "junk-file", "cars\\desktop.ini", 0},
+      {"warning", "junk-file", "color\\Thumbs.db", 0},
+      {"warning", "junk-file", "maps\\._body.tga", 0}}},
+    {"links out of the package",
+     {},
+     {},
+     1,
+     {{"error", "outside-package", "color\\", 0}, {"error", "outside-package", "setup.ini", 0}},
+     {{Odd::FolderLinkOutside, "color"}, {Odd::LinkOutside, "setup.ini"}}},
+    {"link inside the package", {}, {}, 0, {}, {{Odd::LinkInside, "cars\\sport.4ds"}}},
+    {"fifo",
+     {},
+     {},
+     1,
+     {{"error", "not-a-file", "readme.txt", 0}, {"error", "not-a-file", "sounds\\on.wav", 0}},
+     {{Odd::Fifo, "readme.txt"}, {Odd::Fifo, "sounds\\on.wav"}}},
+    {"broken UTF-8",
+     {{"setup.ini",
+       "Roadster\xFC, M\xC3\xA1ker, maker@example.com\r\nroadster.4ds\r\n\r\nbody.tga\r\n"
+       "inner\\wheel.tga\r\n"},
+      {"readme.txt",
+       std::string(kReadme) + "[extra]\r\n1=Gr\xC3\xBC\xC3\x9F\x65\r\n2=caf\xE9\r\n"}},
+     {},
+     0,
+     {{"warning", "text-encoding", "setup.ini", 1},
+      {"warning", "text-encoding", "readme.txt", 11}}},
+    {"UTF-16 without mark",
+     {{"setup.ini", kBareUtf16Setup}},
+     {},
+     1,
+     {{"error", "text-encoding", "setup.ini", 0}}},
+    {"empty files",
+     {{"models\\roadster_crash.4ds", ""}, {"color\\red.tga", ""}},
+     {},
+     1,
+     {{"error", "file-empty", "setup.ini", 3, "models\\roadster_crash.4ds"},
+      {"error", "file-empty", "color\\red.tga", 0}}},
+    {"unused texture",
+     {{"maps\\spare.tga", "spare"}},
+     {},
+     0,
+     {{"warning", "file-unused", "maps\\spare.tga", 0}}},
+    {"e-mail the link does not open",
+     {{"setup.ini",
+       "Roadster, Maker, maker at example.com\r\nroadster.4ds\r\nroadster_crash.4ds\r\n"
+       "body.tga\r\ninner\\wheel.tga\r\n"}},
+     {},
+     0,
+     {{"warning", "email-invalid", "setup.ini", 1}}},
+    {"package one folder too deep",
+     {},
+     {},
+     1,
+     {{"error", "package-nested", "setup.ini", 0, "roadster\\setup.ini"}},
+     {},
+     true},
+    {"control characters",
+     {{"setup.ini",
+       "Car\x1B]0;owned\x07,Maker,maker@example.com\r\nroadster.4ds\r\nroadster_crash.4ds\r\n"
+       "body.tga\r\ninner\\wheel.tga\r\n"}},
+     {},
+     0,
+     {{"warning", "info-line", "setup.ini", 1}}},
 };
 
 // Test names show the case's name, not its bytes.
@@ -494,7 +656,8 @@ std::string CheckerRun::root_;
 std::string Describe(const Json& f) {
   return f["severity"].text + " " + f["code"].text + " " +
          (f["file"].kind == Json::Null ? "null" : f["file"].text) + " " +
-         (f["line"].kind == Json::Null ? "null" : std::to_string(f["line"].number));
+         (f["line"].kind == Json::Null ? "null" : std::to_string(f["line"].number)) + " " +
+         (f["path"].kind == Json::Null ? "null" : f["path"].text);
 }
 
 TEST_P(CheckerRun, SameFindingsInTextAndJson) {
@@ -503,6 +666,8 @@ TEST_P(CheckerRun, SameFindingsInTextAndJson) {
   static int run = 0;
   const std::string dir = root_ + kSep + "Paket \xC3\xA9 " + std::to_string(++run);
   MakeFolder(dir);
+  const std::string packageDir = c.nested ? dir + kSep + "roadster" : dir;
+  MakeFolder(packageDir);
   std::map<std::string, std::string> files = CleanPackage();
   for (const auto& [path, bytes] : c.changes) {
     if (bytes) {
@@ -511,8 +676,23 @@ TEST_P(CheckerRun, SameFindingsInTextAndJson) {
       files.erase(path);
     }
   }
-  for (const auto& [path, bytes] : files) PutFile(dir, path, bytes);
-  for (const std::string& path : c.hidden) Hide(dir, path);
+  for (const auto& [path, bytes] : files) PutFile(packageDir, path, bytes);
+  for (const std::string& path : c.hidden) Hide(packageDir, path);
+  if (!c.odd.empty()) {
+    const std::string outside = dir + "-outside";
+    MakeFolder(outside);
+    PutFile(outside, "secret.ini", kSecret);
+    PutFile(outside, "folder\\red.tga", kSecret);
+    for (const OddEntry& odd : c.odd) {
+      const std::string target = odd.kind == Odd::LinkOutside ? outside + kSep + "secret.ini"
+                                 : odd.kind == Odd::FolderLinkOutside ? outside + kSep + "folder"
+                                 : odd.kind == Odd::LinkInside
+                                     ? packageDir + kSep + "models" + kSep + "roadster.4ds"
+                                     : std::string();
+      const std::string made = MakeOdd(packageDir, odd.rel, odd.kind == Odd::Fifo, target);
+      if (!made.empty()) GTEST_SKIP() << made;
+    }
+  }
 
   const Result json = RunChecker({"--json", dir}, root_);
   const Result text = RunChecker({dir}, root_);
@@ -523,6 +703,7 @@ TEST_P(CheckerRun, SameFindingsInTextAndJson) {
   JsonReader reader(json.out);
   const Json doc = reader.Document();
   ASSERT_FALSE(reader.failed) << json.out;
+  EXPECT_EQ(doc["version"].number, 2);
   EXPECT_EQ(doc["package"].text, dir);
   const std::vector<Json>& found = doc["findings"].items;
   std::vector<std::string> got, want;
@@ -530,23 +711,24 @@ TEST_P(CheckerRun, SameFindingsInTextAndJson) {
   int errors = 0;
   for (const Expected& e : c.findings) {
     want.push_back(std::string(e.severity) + " " + e.code + " " + (e.file ? e.file : "null") + " " +
-                   (e.line ? std::to_string(e.line) : "null"));
+                   (e.line ? std::to_string(e.line) : "null") + " " + (e.path ? e.path : "null"));
     errors += std::string(e.severity) == "error";
   }
   EXPECT_EQ(got, want) << json.out;
   EXPECT_EQ(doc["errors"].number, errors);
   EXPECT_EQ(doc["warnings"].number, static_cast<long>(c.findings.size()) - errors);
 
-  // The text lists the same findings, one a line, and a summary.
+  // The text lists the same findings, one a line as compilers write them,
+  // and a summary; nothing in it reaches the terminal as a control.
   std::string expectedText;
   for (const Json& f : found) {
-    expectedText += f["severity"].text + ": ";
     if (f["file"].kind != Json::Null) {
       expectedText += f["file"].text;
       if (f["line"].kind != Json::Null) expectedText += ":" + std::to_string(f["line"].number);
       expectedText += ": ";
     }
-    expectedText += f["message"].text + " [" + f["code"].text + "]\n";
+    expectedText += f["severity"].text + ": " + check::Printable(f["message"].text) + " [" +
+                    f["code"].text + "]\n";
   }
   const std::size_t summary = text.out.rfind('\n', text.out.size() - 2);
   EXPECT_EQ(text.out.substr(0, summary == std::string::npos ? 0 : summary + 1), expectedText);
@@ -554,6 +736,11 @@ TEST_P(CheckerRun, SameFindingsInTextAndJson) {
             dir + ": " + std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") +
                 std::to_string(c.findings.size() - errors) +
                 (c.findings.size() - errors == 1 ? " warning\n" : " warnings\n"));
+  for (const char ch : text.out)
+    EXPECT_TRUE(ch == '\n' || static_cast<unsigned char>(ch) >= 0x20) << text.out;
+  // What a link leads to outside the package is never read.
+  EXPECT_EQ(text.out.find("TOP SECRET"), std::string::npos) << text.out;
+  EXPECT_EQ(json.out.find("TOP SECRET"), std::string::npos) << json.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Packages, CheckerRun, ::testing::ValuesIn(kCases),
@@ -575,7 +762,10 @@ TEST(CheckerArguments, CannotRun) {
       {root + kSep + "missing"},
       {root + kSep + "plain.txt"},
       {"--verbose", root},
-      {root, root},
+      {root, root + kSep + "missing"},
+      {"--max-warnings", root},
+      {"--max-warnings=-1", root},
+      {root, "--max-warnings"},
   };
   for (const std::vector<std::string>& args : cases) {
     const Result r = RunChecker(args, root);
@@ -584,6 +774,97 @@ TEST(CheckerArguments, CannotRun) {
     EXPECT_EQ(r.out, "") << testing::PrintToString(args);
   }
   RemoveTree(root);
+}
+
+TEST(CheckerArguments, Version) {
+  const std::string root = TempRoot();
+  const Result r = RunChecker({"--version"}, root);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "quorrel-check 1.11\n");
+  RemoveTree(root);
+}
+
+// Warnings alone pass unless there are more than --max-warnings allows, as
+// linters count them: over all folders of the run.
+TEST(CheckerArguments, MaxWarnings) {
+  const std::string root = TempRoot();
+  const std::string one = root + kSep + "one";
+  const std::string two = root + kSep + "two";
+  for (const std::string& dir : {one, two}) {
+    MakeFolder(dir);
+    for (const auto& [path, bytes] : CleanPackage()) PutFile(dir, path, bytes);
+    PutFile(dir, "sounds\\engine.wav", "RIFF");  // one warning each
+  }
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+  } cases[] = {
+      {{one}, 0},
+      {{"--max-warnings", "1", one}, 0},
+      {{"--max-warnings", "0", one}, 1},
+      {{"--max-warnings=0", "--json", one}, 1},
+      {{"--max-warnings", "2", one, two}, 0},
+      {{"--max-warnings", "1", one, two}, 1},
+  };
+  for (const auto& c : cases) {
+    const Result r = RunChecker(c.args, root);
+    EXPECT_EQ(r.exitCode, c.exitCode) << testing::PrintToString(c.args) << r.out;
+    EXPECT_EQ(r.err.empty(), c.exitCode == 0) << testing::PrintToString(c.args) << r.err;
+    EXPECT_NE(r.out, "") << testing::PrintToString(c.args);
+  }
+  RemoveTree(root);
+}
+
+// Several folders in one run: a summary each, exit code 1 when any of them
+// has an error; as JSON, an array of the objects one folder gives.
+TEST(CheckerArguments, SeveralFolders) {
+  const std::string root = TempRoot();
+  const std::string good = root + kSep + "good";
+  const std::string bad = root + kSep + "bad";
+  for (const std::string& dir : {good, bad}) {
+    MakeFolder(dir);
+    for (const auto& [path, bytes] : CleanPackage()) PutFile(dir, path, bytes);
+  }
+  PutFile(bad, "setup.bmp", "BM broken");
+
+  const Result text = RunChecker({good, bad}, root);
+  EXPECT_EQ(text.exitCode, 1);
+  EXPECT_EQ(text.out, good + ": 0 errors, 0 warnings\n" + "setup.bmp: error: " +
+                          "not a Windows bitmap the wizard can show: players see \"Bitmap ist "
+                          "ung\xC3\xBCltig\" and no picture; the model variants still work "
+                          "[bitmap-invalid]\n" +
+                          bad + ": 1 error, 0 warnings\n");
+  EXPECT_EQ(RunChecker({good, good}, root).exitCode, 0);
+
+  const Result json = RunChecker({"--json", good, bad}, root);
+  EXPECT_EQ(json.exitCode, 1);
+  JsonReader reader(json.out);
+  const Json doc = reader.Document();
+  ASSERT_FALSE(reader.failed) << json.out;
+  ASSERT_EQ(doc.kind, Json::Array);
+  ASSERT_EQ(doc.items.size(), 2u);
+  EXPECT_EQ(doc.items[0]["package"].text, good);
+  EXPECT_EQ(doc.items[0]["errors"].number, 0);
+  EXPECT_EQ(doc.items[1]["package"].text, bad);
+  EXPECT_EQ(doc.items[1]["version"].number, 2);
+  EXPECT_EQ(doc.items[1]["errors"].number, 1);
+  RemoveTree(root);
+}
+
+TEST(CheckerText, EscapesControlCharacters) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"maps\\body.tga", "maps\\body.tga"},
+      {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC"},
+      {"red\x1B[2J\x07.tga", "red\\x1B[2J\\x07.tga"},
+      {std::string("a\0b\n\x7F", 5), "a\\x00b\\x0A\\x7F"},
+      {"\xC2\x9B"
+       "31m \xC2\xA0",
+       "\\u009B31m \xC2\xA0"},  // C1 CSI; a no-break space stays
+      {"bad \xFF byte", "bad \\xFF byte"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(check::Printable(c.in), c.out) << c.in;
 }
 
 TEST(CheckerJson, EscapesStrings) {

@@ -166,6 +166,17 @@ TEST(IsSafeName, RejectsNamesLeavingTheirFolderSayingWhy) {
   }
 }
 
+TEST(IsJunkName, FilesSystemsAndArchiversLeave) {
+  for (const char* junk : {"Thumbs.db", "thumbs.db", "desktop.ini", "Desktop.INI", ".DS_Store",
+                           "._red.tga", "__MACOSX"}) {
+    EXPECT_TRUE(package::IsJunkName(junk)) << junk;
+  }
+  for (const char* car :
+       {"red.tga", "thumbs.db.tga", "my desktop.ini", ".draft.4ds", "_red.tga", "MACOSX"}) {
+    EXPECT_FALSE(package::IsJunkName(car)) << car;
+  }
+}
+
 TEST(ReadSetupFile, MissingFileOrFolderIsNotThere) {
   FakeFileSystem fs;
   package::SetupFile setup = package::ReadSetupFile(fs, kPackage);

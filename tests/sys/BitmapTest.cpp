@@ -213,4 +213,55 @@ TEST(Bitmap, RunLengthPastTheEdgesIsCutOff) {
   EXPECT_EQ(bmp->pixels, (std::vector<std::uint32_t>{0, 0, 0xFFFFFF, 0xFFFFFF}));
 }
 
+// Runs that pile up past the row's end stop there: a 1 x 1 picture whose
+// data is nothing but long runs keeps its one pixel and never writes beyond.
+TEST(Bitmap, RunLengthStopsAtTheRowsEnd) {
+  // More runs of 255 than an int can count pixels of.
+  std::string runs;
+  for (int i = 0; i < (1 << 23) + 100000; ++i) runs += std::string("\xFF\x01", 2);
+  runs += std::string("\x00\x02\xFF\x00", 4);  // move right by 255
+  runs += std::string("\x00\x03\x01\x01", 4);  // three raw pixels
+  BitmapFile f = Make(40, 8, 1, kMono, runs, 1);
+  f.width = 1;
+  f.colours = 2;
+  const auto bmp = sys::DecodeBitmap(f.Bytes());
+  EXPECT_EQ(bmp->pixels, (std::vector<std::uint32_t>{0xFFFFFF}));
+}
+
+// The limit the wizard applies before Windows' own loader sees a file: only
+// the claimed size counts, everything else is the loader's to judge.
+TEST(Bitmap, SizeLimitBeforeLoading) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool fits;
+  } cases[] = {
+      {"picture", Make(40, 24, 0, "", std::string(16, '\0')).Bytes(), true},
+      {"RLE claiming 16000 x 16000",
+       [] {
+         BitmapFile f = Make(40, 8, 1, kMono, std::string("\0\1", 2), 16000);
+         f.width = 16000;
+         return f.Bytes();
+       }(),
+       false},
+      {"top-down 40000 rows", Make(40, 24, 0, "", "", -40000).Bytes(), false},
+      {"core header 4096 x 4097",
+       [] {
+         BitmapFile f = Make(12, 24, 0, "", "", 4097);
+         f.width = 4096;
+         return f.Bytes();
+       }(),
+       false},
+      {"no bitmap at all", "GIF89a", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(sys::BitmapFitsLimits(c.bytes), c.fits);
+    sys::BitmapHeader header;
+    if (!c.fits) {
+      EXPECT_FALSE(sys::ReadBitmapHeader(c.bytes, header));
+    }
+  }
+}
+
 }  // namespace

@@ -14,22 +14,22 @@ TEST_F(WizardTest, TypicalRunInstallsModelsTexturesSoundsAndVehicles) {
   Start();
   F1().RadioButton2.UserClick();  // english
   WalkToWaehlen(GamePath(), 1);
-  EXPECT_EQ(St().Car.TargetModel1, kRow1Model1);
+  EXPECT_EQ(St().Car().TargetModel1, kRow1Model1);
   EXPECT_TRUE(F1().RadioButton4.enabled());
-  F1().RadioButton4.UserClick();
+  AnswerBackupJa();
   EXPECT_EQ(F1().Button8.text(), "next");
 
-  F1().Button8.UserClick();
-  EXPECT_EQ(Page(), "Advanced");
+  FinishOnWaehlen();
+  EXPECT_EQ(ShownPage(), "Advanced");
   EXPECT_TRUE(F1().CheckBox1.enabled());
   EXPECT_TRUE(F1().CheckBox2.enabled());
   EXPECT_TRUE(F1().CheckBox3.enabled());
   EXPECT_TRUE(F1().CheckBox4.enabled());
   for (auto* box : {&F1().CheckBox1, &F1().CheckBox2, &F1().CheckBox3, &F1().CheckBox4})
     box->UserClick();
-  F1().Button18.UserClick();
+  FinishOnAdvanced();
   ASSERT_TRUE(backend.shown.empty()) << backend.shown[0].text;
-  EXPECT_EQ(Page(), "Fertig");
+  EXPECT_EQ(ShownPage(), "Fertig");
 
   const struct {
     const char* file;
@@ -68,28 +68,30 @@ TEST_F(WizardTest, AdvancedIsShownEvenWithoutChoicesAndReportsThemOnFinish) {
   F1().Button2.UserClick();
   F1().Button5.UserClick();
   F1().Edit1.UserType("");
-  F1().Button8.UserClick();
-  EXPECT_EQ(Page(), "Advanced");
-  F1().Button18.UserClick();
+  FinishOnWaehlen();
+  EXPECT_EQ(ShownPage(), "Advanced");
+  FinishOnAdvanced();
   ASSERT_EQ(backend.shown.size(), 1u);
   EXPECT_EQ(backend.shown[0].kind, BoxKind::Information);
   EXPECT_EQ(backend.shown[0].text, "Es sind noch nicht alle Informationen vollständig!");
-  EXPECT_EQ(Page(), "Advanced");
+  EXPECT_EQ(ShownPage(), "Advanced");
 
   // Back on "Waehlen", the finish button leads through "Advanced" again, where
   // the backups are offered for the car and path chosen now.
-  F1().Button17.UserClick();
+  BackToWaehlen();
   F1().Edit1.UserType(GamePath());
   F1().ComboBox1.UserSelect(1);
   EXPECT_EQ(F1().Button8.text(), "weiter");
-  F1().Button8.UserClick();
-  EXPECT_EQ(Page(), "Advanced");
+  FinishOnWaehlen();
+  EXPECT_EQ(ShownPage(), "Advanced");
   EXPECT_TRUE(F1().CheckBox2.enabled());
   EXPECT_TRUE(F1().CheckBox4.enabled());
-  F1().Button18.UserClick();
-  EXPECT_EQ(Page(), "Fertig");
+  FinishOnAdvanced();
+  EXPECT_EQ(ShownPage(), "Fertig");
 }
 
+// What the offers enable is decided on the state (WizardStateTest); here the
+// window shows it.
 TEST_F(WizardTest, PackageOffersDecideWhatAdvancedEnables) {
   struct Case {
     bool sounds, vehicles;
@@ -107,8 +109,6 @@ TEST_F(WizardTest, PackageOffersDecideWhatAdvancedEnables) {
     F1().Button2.UserClick();
     F1().Button5.UserClick();
     EXPECT_EQ(F1().Button8.text(), c.button8);
-    EXPECT_EQ(St().AdvancedOffered, c.sounds || c.vehicles ? 1 : 0);
-    EXPECT_EQ(St().VehiclesOffered, c.vehicles ? 1 : 0);
     EXPECT_EQ(F1().Label27.enabled(), c.sounds);
     EXPECT_EQ(F1().CheckBox1.enabled(), c.sounds);
     EXPECT_EQ(F1().Label28.enabled(), c.vehicles);
@@ -116,27 +116,21 @@ TEST_F(WizardTest, PackageOffersDecideWhatAdvancedEnables) {
   }
 }
 
+// Every kind of missing choice is in FinishFlow's table; here the box and
+// that nothing is written.
 TEST_F(WizardTest, MissingChoicesAreReportedAndNothingIsWritten) {
   FullPackage();
   fs::remove_all(pkg / "sounds");
   fs::remove_all(pkg / "tables");
   GameWithRow1();
-  struct Case {
-    const char* what;
-    std::string path;
-    int row;
-  } cases[] = {{"no car", GamePath(), -1}, {"header row", GamePath(), 0}, {"empty path", "", 1}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    backend.shown.clear();
-    Start();
-    WalkToWaehlen(c.path, c.row);
-    F1().Button8.UserClick();
-    ASSERT_EQ(backend.shown.size(), 1u);
-    EXPECT_EQ(backend.shown[0].kind, BoxKind::Information);
-    EXPECT_EQ(backend.shown[0].caption, "quorrel");
-    EXPECT_EQ(Page(), "Waehlen");
-  }
+  Start();
+  WalkToWaehlen(GamePath(), 0);  // a header row: a row, but no car
+  FinishOnWaehlen();
+  ASSERT_EQ(backend.shown.size(), 1u);
+  EXPECT_EQ(backend.shown[0].kind, BoxKind::Information);
+  EXPECT_EQ(backend.shown[0].caption, "quorrel");
+  EXPECT_EQ(backend.shown[0].text, "Es sind noch nicht alle Informationen vollständig!");
+  EXPECT_EQ(ShownPage(), "Waehlen");
   EXPECT_FALSE(fs::exists(game / "install_backup"));
   EXPECT_EQ(ReadFile(game / "models" / kRow1Model1), "game fordtco00.4ds");
 }
@@ -147,20 +141,20 @@ TEST_F(WizardTest, AMissingGameFolderIsCreatedOnlyOnYes) {
   fs::remove_all(pkg / "tables");
   Start();
   WalkToWaehlen(Win(root / "new") + "\\", 1);
-  F1().Button8.UserClick();  // no answer scripted: No
+  FinishOnWaehlen();  // no answer scripted: No
   ASSERT_EQ(backend.shown.size(), 1u);
   EXPECT_EQ(backend.shown[0].kind, BoxKind::Question);
   EXPECT_EQ(backend.shown[0].caption, "Warnung");
   EXPECT_EQ(backend.shown[0].text,
             "Der angegebene Ordner existiert nicht! Soll er erstellt werden?");
   EXPECT_FALSE(fs::exists(root / "new"));
-  EXPECT_EQ(Page(), "Waehlen");
+  EXPECT_EQ(ShownPage(), "Waehlen");
 
   // Without the closing backslash the folders still land inside the new one.
   F1().Edit1.UserType(" " + Win(root / "new") + " ");
   backend.answers = {Answer::Yes};
-  F1().Button8.UserClick();
-  EXPECT_EQ(Page(), "Fertig");
+  FinishOnWaehlen();
+  EXPECT_EQ(ShownPage(), "Fertig");
   EXPECT_TRUE(fs::is_directory(root / "new"));
   EXPECT_EQ(ReadFile(root / "new/models" / kRow1Model1), "pkg road");
   EXPECT_EQ(ReadFile(root / "new/maps/body.tga"), "pkg body");
@@ -186,11 +180,11 @@ TEST_F(WizardTest, FolderCreationErrorsStopTheRun) {
     Start();
     WalkToWaehlen(c.path, 1);
     backend.answers = {Answer::Yes};
-    F1().Button8.UserClick();
+    FinishOnWaehlen();
     ASSERT_EQ(backend.shown.size(), 2u);
     EXPECT_EQ(backend.shown[1].kind, BoxKind::Error);
     EXPECT_EQ(backend.shown[1].text, c.text);
-    EXPECT_EQ(Page(), "Waehlen");
+    EXPECT_EQ(ShownPage(), "Waehlen");
   }
   EXPECT_FALSE(fs::exists(root / "missing"));
 }
@@ -202,12 +196,12 @@ TEST_F(WizardTest, AFileNamedSoundsStopsTheInstallationAfterTheModels) {
   WriteFile(game / "sounds", "a file, not a folder");
   Start();
   WalkToWaehlen(GamePath(), 1);
-  F1().Button8.UserClick();
+  FinishOnWaehlen();
   F1().CheckBox1.UserClick();
-  F1().Button18.UserClick();
+  FinishOnAdvanced();
   ASSERT_EQ(backend.shown.size(), 1u);
   EXPECT_EQ(backend.shown[0].text, "I/O-Fehler 183.");
-  EXPECT_EQ(Page(), "Advanced");
+  EXPECT_EQ(ShownPage(), "Advanced");
   EXPECT_EQ(ReadFile(game / "models" / kRow1Model1), "pkg road");
 }
 
@@ -220,13 +214,13 @@ TEST_F(WizardTest, CopiesThatFailAreListedAndFertigIsNotShown) {
   Start();
   F1().RadioButton2.UserClick();
   WalkToWaehlen(GamePath(), 1);
-  F1().Button8.UserClick();
+  FinishOnWaehlen();
   ASSERT_EQ(backend.shown.size(), 1u);
   EXPECT_EQ(backend.shown[0].kind, BoxKind::Error);
   const std::string& text = backend.shown[0].text;
   EXPECT_EQ(text.rfind(i18n::TextsOf(i18n::kEnglish)[i18n::TextInstallFailed], 0), 0u) << text;
   EXPECT_NE(text.find(GamePath() + "maps\\wheel.tga"), std::string::npos) << text;
-  EXPECT_EQ(Page(), "Waehlen");
+  EXPECT_EQ(ShownPage(), "Waehlen");
   EXPECT_EQ(ReadFile(game / "maps/body.tga"), "pkg body");  // the rest was installed
 }
 
@@ -266,35 +260,32 @@ TEST_F(WizardTest, EmailAndCarNameLinks) {
   EXPECT_FALSE(wizard->Form3->shown());
 }
 
+// The rows' targets, typed names and the backup rule are tested on the state
+// (WizardStateTest); here the car box and the two answers show them.
 TEST_F(WizardTest, CarChoiceSetsTargetsAndTheBackupQuestion) {
   FullPackage();
   GameWithRow1();
   Start();
   WalkToWaehlen(GamePath(), 1);
-  EXPECT_TRUE(F1().RadioButton4.enabled());
+  EXPECT_TRUE(BackupOffered());
   EXPECT_TRUE(F1().RadioButton5.checked());
-  F1().RadioButton4.UserClick();
-
-  F1().ComboBox1.UserType("Bolt");  // names no row: no car is chosen
-  EXPECT_EQ(St().Car.TargetModel1, "");
-  EXPECT_EQ(St().Car.TargetHorn, "");
-  EXPECT_TRUE(F1().RadioButton5.checked());
-  EXPECT_FALSE(F1().RadioButton4.enabled());
+  AnswerBackupJa();
+  EXPECT_TRUE(St().BackupModels);
+  F1().RadioButton5.UserClick();
+  EXPECT_FALSE(St().BackupModels);
+  AnswerBackupJa();
 
   F1().ComboBox1.UserType(" bolt ace coupe (BLAU)");  // row 1's text, as picking it
-  EXPECT_EQ(St().Car.TargetModel1, kRow1Model1);
-  EXPECT_TRUE(F1().RadioButton4.enabled());
+  EXPECT_EQ(St().CarRow, 1);
+  EXPECT_TRUE(BackupOffered());
   EXPECT_TRUE(F1().RadioButton5.checked());
 
   F1().ComboBox1.UserSelect(0);  // a header row empties everything
-  EXPECT_EQ(St().Car.TargetModel1, "");
-  EXPECT_EQ(St().Car.TargetHorn, "");
+  EXPECT_EQ(St().Car().TargetModel1, "");
+  EXPECT_EQ(St().Car().TargetHorn, "");
   EXPECT_FALSE(F1().RadioButton4.enabled());
   EXPECT_FALSE(F1().RadioButton5.enabled());
-
-  F1().Edit1.UserType(Win(game));  // no closing backslash: the same folder
-  F1().ComboBox1.UserSelect(1);
-  EXPECT_TRUE(F1().RadioButton4.enabled());
+  EXPECT_TRUE(F1().RadioButton5.checked());
 }
 
 TEST_F(WizardTest, LanguageSwitchKeepsTheCarAndRewritesTheTexts) {
@@ -302,20 +293,20 @@ TEST_F(WizardTest, LanguageSwitchKeepsTheCarAndRewritesTheTexts) {
   GameWithRow1();
   Start();
   WalkToWaehlen(GamePath(), 1);
-  F1().RadioButton4.UserClick();
+  AnswerBackupJa();
   F1().Button7.UserClick();
   F1().Button4.UserClick();
-  EXPECT_EQ(Page(), "Sprache");
+  EXPECT_EQ(ShownPage(), "Sprache");
 
   F1().RadioButton6.UserClick();  // francais
-  EXPECT_EQ(St().LanguageName, "francais");
+  EXPECT_EQ(St().Language, i18n::kFrancais);
   EXPECT_EQ(F1().ComboBox1.text(), "Choisissez dans la liste");
   EXPECT_EQ(F1().ComboBox1.itemIndex(), -1);
   EXPECT_EQ(F1().ComboBox1.items().size(), 206u);
   EXPECT_EQ(F1().ComboBox1.items()[1], "Bolt Ace Coupe (bleu)");
   EXPECT_EQ(F1().Button8.text(), "Terminer");
   EXPECT_EQ(F1().Label29.text(), "");
-  EXPECT_EQ(St().Car.TargetModel1, kRow1Model1);  // the car stays chosen
+  EXPECT_EQ(St().Car().TargetModel1, kRow1Model1);  // the car stays chosen
   EXPECT_TRUE(F1().RadioButton4.checked());   // and so does the backup answer
   F1().Button1.UserClick();
   EXPECT_EQ(backend.shown.back().text,

@@ -16,7 +16,6 @@ class PlayerPaths : public WizardTest {
     fs::remove_all(pkg / "sounds");
     fs::remove_all(pkg / "tables");
   }
-  bool BackupOffered() { return F1().RadioButton4.enabled(); }
 };
 
 // However the game folder is typed, the files land inside it and the backup
@@ -37,10 +36,10 @@ TEST_F(PlayerPaths, TypedGamePathIsTheGameFolder) {
     Start();
     WalkToWaehlen(typed, 1);
     ASSERT_TRUE(BackupOffered());
-    F1().RadioButton4.UserClick();
-    F1().Button8.UserClick();
+    AnswerBackupJa();
+    FinishOnWaehlen();
     ASSERT_TRUE(backend.shown.empty()) << backend.shown[0].text;
-    EXPECT_EQ(Page(), "Fertig");
+    EXPECT_EQ(ShownPage(), "Fertig");
     EXPECT_EQ(ReadFile(game / "models/fordtco00.4ds"), "pkg road");
     EXPECT_EQ(ReadFile(game / "maps/body.tga"), "pkg body");
     EXPECT_EQ(ReadFile(game / "install_backup/fordtco00.4ds"), "game fordtco00.4ds");
@@ -55,10 +54,10 @@ TEST_F(PlayerPaths, BlankGamePathIsAMissingChoice) {
   Start();
   WalkToWaehlen("   ", 1);
   EXPECT_FALSE(BackupOffered());
-  F1().Button8.UserClick();
+  FinishOnWaehlen();
   ASSERT_EQ(backend.shown.size(), 1u);
   EXPECT_EQ(backend.shown[0].kind, BoxKind::Information);
-  EXPECT_EQ(Page(), "Waehlen");
+  EXPECT_EQ(ShownPage(), "Waehlen");
 }
 
 // Typed text in the car box chooses the row it names in the current language,
@@ -70,15 +69,15 @@ TEST_F(PlayerPaths, TypedCarNameChoosesItsRowOrNone) {
   F1().RadioButton2.UserClick();  // english
   WalkToWaehlen(GamePath(), 5);
   F1().ComboBox1.UserType("bolt ace coupe (blue)  ");
-  EXPECT_EQ(St().Car.TargetModel1, "fordtco00.4ds");
+  EXPECT_EQ(St().Car().TargetModel1, "fordtco00.4ds");
   EXPECT_TRUE(BackupOffered());
-  F1().RadioButton4.UserClick();
+  AnswerBackupJa();
 
   F1().ComboBox1.UserType("Bolt Ace Coupe (blau)");  // the deutsch text: not this language's
-  EXPECT_EQ(St().Car.TargetModel1, "");
+  EXPECT_EQ(St().Car().TargetModel1, "");
   EXPECT_FALSE(BackupOffered());
   EXPECT_TRUE(F1().RadioButton5.checked());
-  F1().Button8.UserClick();
+  FinishOnWaehlen();
   ASSERT_EQ(backend.shown.size(), 1u);
   EXPECT_EQ(backend.shown[0].kind, BoxKind::Information);
   EXPECT_EQ(ReadFile(game / "models/fordtco00.4ds"), "game fordtco00.4ds");
@@ -99,7 +98,7 @@ TEST_F(PlayerPaths, BackupQuestionFollowsThePath) {
   F1().Edit1.UserType(GamePath());
   EXPECT_TRUE(BackupOffered());
   EXPECT_TRUE(F1().RadioButton5.checked());
-  F1().RadioButton4.UserClick();
+  AnswerBackupJa();
   F1().Edit1.UserType(Win(game) + " ");  // still the same folder: the answer stays
   EXPECT_TRUE(F1().RadioButton4.checked());
 
@@ -116,9 +115,9 @@ TEST_F(PlayerPaths, BackupQuestionFollowsThePath) {
   EXPECT_TRUE(BackupOffered());
   EXPECT_TRUE(F1().RadioButton5.checked());
 
-  F1().RadioButton4.UserClick();
-  F1().Button8.UserClick();
-  EXPECT_EQ(Page(), "Fertig");
+  AnswerBackupJa();
+  FinishOnWaehlen();
+  EXPECT_EQ(ShownPage(), "Fertig");
   EXPECT_EQ(ReadFile(game / "install_backup/fordtco00.4ds"), "game fordtco00.4ds");
 }
 
@@ -152,24 +151,24 @@ TEST_F(PlayerPaths, AdvancedIsNeverSkipped) {
     Start();
     WalkToWaehlen(GamePath(), 1);
     c.spoil();
-    F1().Button8.UserClick();
-    ASSERT_EQ(Page(), "Advanced");
+    FinishOnWaehlen();
+    ASSERT_EQ(ShownPage(), "Advanced");
     F1().CheckBox1.UserClick();  // sounds, with no backup of them offered
     EXPECT_FALSE(F1().CheckBox2.enabled());
-    F1().Button18.UserClick();
-    EXPECT_NE(Page(), "Fertig");
+    FinishOnAdvanced();
+    EXPECT_NE(ShownPage(), "Fertig");
     EXPECT_EQ(ReadFile(game / "sounds/horn11.wav"), "game horn11.wav");
 
-    F1().Button17.UserClick();
+    BackToWaehlen();
     c.mend();
     backend.shown.clear();
-    F1().Button8.UserClick();
-    ASSERT_EQ(Page(), "Advanced");
+    FinishOnWaehlen();
+    ASSERT_EQ(ShownPage(), "Advanced");
     EXPECT_TRUE(backend.shown.empty());
     EXPECT_TRUE(F1().CheckBox2.enabled());
     F1().CheckBox2.UserClick();
-    F1().Button18.UserClick();
-    EXPECT_EQ(Page(), "Fertig");
+    FinishOnAdvanced();
+    EXPECT_EQ(ShownPage(), "Fertig");
     EXPECT_EQ(ReadFile(game / "sounds/horn11.wav"), "pkg horn");
     EXPECT_EQ(ReadFile(game / "install_backup/horn11.wav"), "game horn11.wav");
   }
@@ -182,12 +181,12 @@ TEST_F(PlayerPaths, AdvancedBackupBoxesAreDecidedAgain) {
   GameWithRow1();
   Start();
   WalkToWaehlen(GamePath(), 1);
-  F1().Button8.UserClick();
+  FinishOnWaehlen();
   F1().CheckBox2.UserClick();
   F1().CheckBox4.UserClick();
-  F1().Button17.UserClick();
+  BackToWaehlen();
   F1().Edit1.UserType(Win(root) + "\\");  // a folder without the game's files
-  F1().Button8.UserClick();
+  FinishOnWaehlen();
   EXPECT_FALSE(F1().CheckBox2.enabled());
   EXPECT_FALSE(F1().CheckBox2.checked());
   EXPECT_FALSE(F1().CheckBox4.enabled());
@@ -208,8 +207,8 @@ TEST_F(PlayerPaths, GameTexturesAreSavedWithTheModels) {
   Start();
   WalkToWaehlen(GamePath(), 1);
   F1().ComboBox2.UserSelect(1);  // a colour variant over the first texture
-  F1().RadioButton4.UserClick();
-  F1().Button8.UserClick();
+  AnswerBackupJa();
+  FinishOnWaehlen();
   ASSERT_TRUE(backend.shown.empty()) << backend.shown[0].text;
   EXPECT_EQ(ReadFile(game / "maps/body.tga"), "pkg blue");
   EXPECT_EQ(ReadFile(game / "maps/doors/left.tga"), "pkg left");
@@ -220,8 +219,8 @@ TEST_F(PlayerPaths, GameTexturesAreSavedWithTheModels) {
   backend.shown.clear();
   Start();
   WalkToWaehlen(GamePath(), 1);
-  F1().RadioButton4.UserClick();
-  F1().Button8.UserClick();
+  AnswerBackupJa();
+  FinishOnWaehlen();
   EXPECT_EQ(ReadFile(game / "install_backup/body.tga"), "game body");
   EXPECT_EQ(ReadFile(game / "maps/body.tga"), "pkg body");
 }
@@ -236,9 +235,9 @@ TEST_F(PlayerPaths, TextureInANewInnerFolder) {
   GameWithRow1();
   Start();
   WalkToWaehlen(GamePath(), 1);
-  F1().Button8.UserClick();
+  FinishOnWaehlen();
   ASSERT_TRUE(backend.shown.empty()) << backend.shown[0].text;
-  EXPECT_EQ(Page(), "Fertig");
+  EXPECT_EQ(ShownPage(), "Fertig");
   EXPECT_EQ(ReadFile(game / "maps/body/door.tga"), "pkg door");
 }
 
@@ -253,14 +252,14 @@ TEST_F(PlayerPaths, StoppedInstallShowsEarlierFailuresToo) {
   Start();
   F1().RadioButton2.UserClick();  // english
   WalkToWaehlen(GamePath(), 1);
-  F1().Button8.UserClick();
+  FinishOnWaehlen();
   F1().CheckBox1.UserClick();
-  F1().Button18.UserClick();
+  FinishOnAdvanced();
   ASSERT_EQ(backend.shown.size(), 1u);
   EXPECT_EQ(backend.shown[0].kind, BoxKind::Error);
   EXPECT_EQ(backend.shown[0].text, "The following files could not be installed:\n" + GamePath() +
                                        "maps\\wheel.tga (source file missing)\n\nI/O-Fehler 183.");
-  EXPECT_EQ(Page(), "Advanced");
+  EXPECT_EQ(ShownPage(), "Advanced");
 }
 
 // A setup.ini far too large to be one is as unusable as a missing one, and
@@ -283,7 +282,7 @@ TEST_F(PlayerPaths, OversizedPackageTextsAreReported) {
   ASSERT_EQ(backend.shown.size(), 1u);
   EXPECT_EQ(backend.shown[0].text,
             "Datei " + Win(pkg) + "\\setup.ini kann nicht geöffnet werden: größer als 4 MB.");
-  EXPECT_EQ(Page(), "Fehler");
+  EXPECT_EQ(ShownPage(), "Fehler");
 }
 
 // The e-mail link opens only a plain address.

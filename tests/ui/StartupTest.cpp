@@ -5,10 +5,10 @@ using widgets::BoxKind;
 TEST_F(WizardTest, OpensInDeutschOnSpracheWithThePackageRead) {
   FullPackage();
   Start();
-  EXPECT_EQ(Page(), "Sprache");
+  EXPECT_EQ(ShownPage(), "Sprache");
   EXPECT_TRUE(F1().RadioButton1.checked());
   EXPECT_FALSE(F1().RadioButton2.checked());
-  EXPECT_EQ(St().LanguageName, "deutsch");
+  EXPECT_EQ(St().Language, i18n::kDeutsch);
   EXPECT_EQ(F1().Button2.text(), "weiter");
   EXPECT_EQ(F1().ComboBox1.text(), "Auswahl");
   EXPECT_EQ(F1().ComboBox1.itemIndex(), -1);
@@ -40,11 +40,25 @@ TEST_F(WizardTest, OpensInDeutschOnSpracheWithThePackageRead) {
   EXPECT_TRUE(backend.shown.empty());
 }
 
+// Unzipped, the files systems leave in folders are plain files; they are
+// still no colour or model variant.
+TEST_F(WizardTest, JunkFilesAreNoVariants) {
+  FullPackage();
+  for (const char* junk : {"Thumbs.db", "desktop.ini", "._red.tga"}) {
+    WriteFile(pkg / "color" / junk, "junk");
+    WriteFile(pkg / "cars" / junk, "junk");
+  }
+  Start();
+  EXPECT_EQ(F1().ComboBox2.items(), (std::vector<std::string>{"Standard", "Blue.tga", "red.tga"}));
+  EXPECT_EQ(wizard->Form3->ComboBox1.items(),
+            (std::vector<std::string>{"Standard", "variant1.4ds", "variant2.4ds"}));
+}
+
 TEST_F(WizardTest, WithoutSetupIniOpensOnFehlerAndStillReadsPictureAndVariants) {
   WriteFile(pkg / "cars/variant.4ds", "v");
   WriteFile(pkg / "color/red.tga", "r");
   Start();
-  EXPECT_EQ(Page(), "Fehler");
+  EXPECT_EQ(ShownPage(), "Fehler");
   EXPECT_EQ(St().SetupLineCount, 0);
   EXPECT_EQ(F1().Label6.text(), "[Autoname]");
   EXPECT_EQ(F1().Label19.text(), "[Name]");
@@ -80,7 +94,7 @@ TEST_F(WizardTest, SetupFileShapesDecideThePage) {
     WriteFile(pkg / "setup.ini", c.setup);
     backend.shown.clear();
     Start();
-    EXPECT_EQ(Page(), c.page);
+    EXPECT_EQ(ShownPage(), c.page);
     EXPECT_EQ(F1().Label6.text(), c.label6);
     EXPECT_EQ(St().SetupLineCount, c.lines);
     EXPECT_EQ(!St().ExtraModelSource.empty(), c.extra);
@@ -99,7 +113,7 @@ TEST_F(WizardTest, UnreadableSetupIniShowsTheErrorAndOpensOnFehler) {
   EXPECT_EQ(backend.shown[0].kind, BoxKind::Error);
   EXPECT_EQ(backend.shown[0].caption, "quorrel");
   EXPECT_EQ(backend.shown[0].text, "Datei " + Win(pkg) + "\\setup.ini kann nicht geöffnet werden.");
-  EXPECT_EQ(Page(), "Fehler");  // as unusable as a missing one
+  EXPECT_EQ(ShownPage(), "Fehler");  // as unusable as a missing one
   EXPECT_TRUE(St().ModelSource.empty());
   EXPECT_FALSE(F1().ComboBox2.visible());                  // colour variants were not listed
   EXPECT_EQ(wizard->Form3->ComboBox1.items().size(), 3u);  // FormShow still ran

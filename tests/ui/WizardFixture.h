@@ -141,8 +141,16 @@ class WizardTest : public ::testing::Test {
 
   TForm1& F1() { return *wizard->Form1; }
   WizardState& St() { return wizard->state; }
-  std::string Page() { return F1().TabbedNotebook1.ActivePageCaption(); }
+  // The caption of the page the window shows.
+  std::string ShownPage() { return F1().TabbedNotebook1.ActivePageCaption(); }
   std::string GamePath() { return Win(game) + "\\"; }
+
+  // The player's steps, named by what they do.
+  void FinishOnWaehlen() { F1().Button8.UserClick(); }
+  void FinishOnAdvanced() { F1().Button18.UserClick(); }
+  void BackToWaehlen() { F1().Button17.UserClick(); }
+  void AnswerBackupJa() { F1().RadioButton4.UserClick(); }
+  bool BackupOffered() { return F1().RadioButton4.enabled(); }
 
   // Language, intro, game path, car row: up to the finish button of "Waehlen".
   void WalkToWaehlen(const std::string& gamePath, int row) {

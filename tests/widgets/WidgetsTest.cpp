@@ -97,7 +97,7 @@ TEST_F(WidgetsTest, CheckingAnUncheckedRadioClearsTheGroupAndClicksOnce) {
 }
 
 TEST_F(WidgetsTest, ComboChangeRunsOnlyOnUserChoiceOrTyping) {
-  book.SelectPage("Two");
+  book.SelectPage(1);
   combo.SetItems({"x", "y", "z"});
   combo.SetItemIndex(1);
   combo.SetText("code");
@@ -122,22 +122,24 @@ TEST_F(WidgetsTest, ReplacingTheChosenRowDropsTheChoice) {
   EXPECT_EQ(combo.items(), (std::vector<std::string>{"w", "v"}));
 }
 
-TEST_F(WidgetsTest, PagesAreSelectedByCaptionOnly) {
+TEST_F(WidgetsTest, PagesAreSelectedInDesignOrder) {
   EXPECT_EQ(book.ActivePageCaption(), "One");
   EXPECT_FALSE(combo.Showing());
-  book.SelectPage("Two");
+  book.SelectPage(1);
   EXPECT_EQ(book.ActivePageCaption(), "Two");
   EXPECT_TRUE(combo.Showing());
   EXPECT_FALSE(a.Showing());
-  book.SelectPage("Three");  // no such page: stays
-  EXPECT_EQ(book.ActivePageCaption(), "Two");
+  for (int noPage : {2, -1}) {
+    book.SelectPage(noPage);  // no such page: stays
+    EXPECT_EQ(book.ActivePageCaption(), "Two");
+  }
 }
 
 TEST_F(WidgetsTest, UserActionsReachOnlyEnabledShowingControls) {
   Button& go = form.Get<Button>("Go");
   go.UserClick();  // on the hidden page
   EXPECT_EQ(form.goes, 0);
-  book.SelectPage("Two");
+  book.SelectPage(1);
   go.UserClick();
   form.Get<Button>("Off").UserClick();
   EXPECT_EQ(form.goes, 1);
@@ -146,7 +148,7 @@ TEST_F(WidgetsTest, UserActionsReachOnlyEnabledShowingControls) {
 }
 
 TEST_F(WidgetsTest, AnErrorInAHandlerShowsTheErrorBoxAndTheProgramGoesOn) {
-  book.SelectPage("Two");
+  book.SelectPage(1);
   Button& go = form.Get<Button>("Go");
   struct Case {
     const char* message;

@@ -346,7 +346,7 @@ bool HasTabControl(HWND parent) {
 TEST_F(Win32BackendTest, OnlyTheActivePageShowsAndNoTabIsThere) {
   EXPECT_TRUE(IsWindowVisible(Window("Go")));
   EXPECT_FALSE(IsWindowVisible(Window("Later")));
-  form->Get<Notebook>("Book").SelectPage("Zweite");
+  form->Get<Notebook>("Book").SelectPage(1);
   EXPECT_FALSE(IsWindowVisible(Window("Go")));
   EXPECT_TRUE(IsWindowVisible(Window("Later")));
   EXPECT_FALSE(HasTabControl(FormWindow()));
@@ -383,7 +383,7 @@ TEST_F(Win32BackendTest, TabFollowsTheDesignedOrderAndEnterPressesNothing) {
   EXPECT_EQ(form->calls["GoClick"], 0);
 
   // The focus leaves a page that is put away.
-  form->Get<Notebook>("Book").SelectPage("Zweite");
+  form->Get<Notebook>("Book").SelectPage(1);
   EXPECT_EQ(GetFocus(), Window("Later"));
 }
 
@@ -456,7 +456,7 @@ TEST_F(Win32BackendTest, PaintDrawsTheFormsLinesThenThePictureUnscaledAndCut) {
       sys::Utf16ToUtf8(reinterpret_cast<const char16_t*>(folder)) + "quorrel-backend-test.bmp";
   const std::string bytes = BitmapFile(50, 10, RGB(0, 128, 0));
   ASSERT_TRUE(WriteWholeFile(path, bytes));
-  form->Get<Image>("Strip").LoadFromFile(sys::SystemFileSystem(), path);
+  form->Get<Image>("Strip").SetPicture(backend.ReadBitmap(sys::SystemFileSystem(), path));
   DeleteFileW(reinterpret_cast<LPCWSTR>(sys::Utf8ToUtf16(path).c_str()));
   HWND window = FormWindow();
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
@@ -502,7 +502,7 @@ TEST_F(Win32BackendTest, MovingToAScreenOfAnotherDpiLaysTheFormOutAgain) {
   const std::string path =
       sys::Utf16ToUtf8(reinterpret_cast<const char16_t*>(folder)) + "quorrel-dpi-test.bmp";
   ASSERT_TRUE(WriteWholeFile(path, BitmapFile(50, 10, RGB(0, 128, 0))));
-  form->Get<Image>("Strip").LoadFromFile(sys::SystemFileSystem(), path);
+  form->Get<Image>("Strip").SetPicture(backend.ReadBitmap(sys::SystemFileSystem(), path));
   DeleteFileW(reinterpret_cast<LPCWSTR>(sys::Utf8ToUtf16(path).c_str()));
   HWND window = FormWindow();
 
@@ -549,20 +549,33 @@ TEST_F(Win32BackendTest, MovingToAScreenOfAnotherDpiLaysTheFormOutAgain) {
   ReleaseDC(window, dc);
 }
 
+// What is no bitmap, and a kilobyte of run-length data that claims
+// 16000 x 16000 pixels (a gigabyte for Windows' reader), are refused alike.
 TEST_F(Win32BackendTest, WindowsOwnReaderRejectsWhatIsNotABitmap) {
+  std::string huge = "BM";
+  const auto put = [&](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) huge += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  put(0, 4), put(0, 4), put(14 + 40 + 8, 4);                 // file header
+  put(40, 4), put(16000, 4), put(16000, 4), put(1, 2);       // size, planes
+  put(8, 2), put(1, 4), put(1024, 4), put(0, 4), put(0, 4);  // RLE8
+  put(2, 4), put(0, 4), put(0, 4), put(0xFFFFFF, 4);         // two colours
+  for (int i = 0; i < 512; ++i) huge += std::string("\xFF\x01", 2);
   wchar_t folder[MAX_PATH];
   GetTempPathW(MAX_PATH, folder);
   const std::string path =
       sys::Utf16ToUtf8(reinterpret_cast<const char16_t*>(folder)) + "quorrel-not-a.bmp";
-  ASSERT_TRUE(WriteWholeFile(path, "BM but nothing else"));
-  try {
-    form->Get<Image>("Strip").LoadFromFile(sys::SystemFileSystem(), path);
-    ADD_FAILURE() << "no error";
-  } catch (const sys::Error& e) {
-    EXPECT_STREQ(e.what(), "Bitmap ist ungültig");
+  for (const std::string& bytes : {std::string("BM but nothing else"), huge}) {
+    ASSERT_TRUE(WriteWholeFile(path, bytes));
+    try {
+      form->Get<Image>("Strip").SetPicture(backend.ReadBitmap(sys::SystemFileSystem(), path));
+      ADD_FAILURE() << "no error";
+    } catch (const sys::Error& e) {
+      EXPECT_STREQ(e.what(), "Bitmap ist ungültig");
+    }
+    EXPECT_EQ(form->Get<Image>("Strip").picture(), nullptr);
   }
   DeleteFileW(reinterpret_cast<LPCWSTR>(sys::Utf8ToUtf16(path).c_str()));
-  EXPECT_EQ(form->Get<Image>("Strip").picture(), nullptr);
 }
 
 TEST_F(Win32BackendTest, ClosingTheMainFormEndsTheLoopClosingADialogOnlyHidesIt) {

@@ -1,5 +1,5 @@
 // Keyboard focus and tab stops, as a dialog keeps them.
-#include "widgets/win32/Peer.h"
+#include "widgets/win32/Peers.h"
 
 namespace widgets::win32 {
 
@@ -33,18 +33,17 @@ HWND FirstTabItem(HWND container) {
   return nullptr;
 }
 
-// Only the checked radio button of a group is a tab stop (Tab enters the
-// group at its choice, the arrows move within it); with none checked, the
-// first one is.
-void NativePeer::UpdateRadioTabStops() {
+// Tab enters a group of radio buttons at its choice, the arrows move within
+// it; with none checked, the first one is the tab stop.
+void UpdateRadioTabStops(BackendState& state, const Control& parent) {
   bool anyChecked = false;
-  for (Control* child : control_.children())
+  for (Control* child : parent.children())
     if (child->kind() == Kind::RadioButton && static_cast<RadioButton*>(child)->checked())
       anyChecked = true;
   bool first = true;
-  for (Control* child : control_.children()) {
+  for (Control* child : parent.children()) {
     if (child->kind() != Kind::RadioButton) continue;
-    NativePeer* peer = state_.PeerOf(*child);
+    NativePeer* peer = state.PeerOf(*child);
     if (!peer || !peer->window()) continue;
     const bool checked = static_cast<RadioButton*>(child)->checked();
     SetStyleBit(peer->window(), WS_TABSTOP, child->tabStop && (checked || (!anyChecked && first)));
@@ -52,14 +51,14 @@ void NativePeer::UpdateRadioTabStops() {
   }
 }
 
-void NativePeer::ApplyFocus() {
-  if (!window_ || control_.kind() == Kind::Form) return;
+void NativePeer::SyncFocus() {
+  if (!window_) return;
   if (!IsWindowVisible(window_) || !IsWindowEnabled(window_)) return;
   HWND root = GetAncestor(window_, GA_ROOT);
   if (GetActiveWindow() == root) {
     SetFocus(window_);
-  } else if (NativePeer* form = state_.PeerOf(root)) {
-    form->savedFocus_ = window_;  // taken up when the form is activated
+  } else if (FormPeer* form = state_.FormOf(root)) {
+    form->RememberFocus(window_);  // taken up when the form is activated
   }
 }
 
@@ -70,7 +69,7 @@ void NativePeer::FocusFirst() {
   SetFocus(first ? first : root);
 }
 
-void NativePeer::RestoreFocus() {
+void FormPeer::RestoreFocus() {
   HWND target = savedFocus_;
   if (!target || !IsChild(window_, target) || !IsWindowVisible(target) || !IsWindowEnabled(target))
     target = FirstTabItem(window_);
@@ -79,7 +78,7 @@ void NativePeer::RestoreFocus() {
 
 // What a dialog does on losing the activation: remember the focus, for
 // RestoreFocus on return.
-void NativePeer::SaveFocus() {
+void FormPeer::SaveFocus() {
   HWND focus = GetFocus();
   if (focus && IsChild(window_, focus)) savedFocus_ = focus;
 }

@@ -5,28 +5,15 @@
 
 #include <string>
 
+#include "sys/DynamicFn.h"
 #include "sys/WinText.h"
 #include "widgets/Application.h"
 
 namespace widgets::win32 {
 
+using sys::DynamicFn;
 using sys::Narrow;
 using sys::Wide;
-
-std::wstring WindowTextOf(HWND window);
-
-// Functions of newer Windows versions are looked up, never imported: the
-// program must start on Windows XP.
-template <class Function>
-Function UserFunction(const char* name) {
-  HMODULE user = GetModuleHandleW(L"user32.dll");
-  FARPROC found = user ? GetProcAddress(user, name) : nullptr;
-  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
-}
-
-// The components' font at the given pixel height in the face `face`. The
-// caller deletes it.
-HFONT CreateComponentFont(const Font& font, const wchar_t* face);
 
 // The dpi a window is shown at; without a window (or before Windows 10), the
 // system's.

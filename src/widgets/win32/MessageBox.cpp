@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "widgets/win32/Internal.h"
+#include "widgets/win32/Scoped.h"
 
 namespace widgets::win32 {
 
@@ -56,12 +57,12 @@ void BuildBox(HWND box, const BoxState& state) {
 
   // Measure the text as the static control will wrap it.
   RECT textRect{0, 0, state.Scale(kMaxTextWidth), 0};
-  HDC dc = GetDC(box);
-  HGDIOBJ old = SelectObject(dc, state.font);
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
-            DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
-  SelectObject(dc, old);
-  ReleaseDC(box, dc);
+  {
+    const ScopedGetDC dc(box);
+    const ScopedSelectObject font(dc, state.font);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
+              DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+  }
   const int textWidth = textRect.right - textRect.left;
   const int textHeight = textRect.bottom - textRect.top;
 

@@ -1,10 +1,10 @@
 // The back-end's entry points: forms in and out of the screen, the event
-// loop, message boxes and the shell. The native controls are in Peer.h.
+// loop, message boxes and the shell. The native controls are in Peers.h.
 #include "widgets/win32/Win32Backend.h"
 
 #include <commctrl.h>
 
-#include "widgets/win32/Peer.h"
+#include "widgets/win32/Peers.h"
 
 namespace widgets {
 namespace win32 {
@@ -26,26 +26,13 @@ void RegisterClasses(HINSTANCE instance) {
   }
 }
 
-// A function of a system DLL, loaded from the system folder by its full path
-// when first needed (never from the program's folder).
-template <class Function>
-Function SystemFunction(const wchar_t* dll, const char* name) {
-  wchar_t folder[MAX_PATH];
-  const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return nullptr;
-  const std::wstring path = std::wstring(folder, length) + L"\\" + dll;
-  HMODULE module = LoadLibraryW(path.c_str());
-  FARPROC found = module ? GetProcAddress(module, name) : nullptr;
-  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
-}
-
 // ShellExecuteW may hand the request to shell extensions, which want COM on
 // the calling thread.
 void PrepareCom(bool& ready) {
   if (ready) return;
   ready = true;
   using CoInitializeExFn = HRESULT(WINAPI*)(LPVOID, DWORD);
-  const auto init = SystemFunction<CoInitializeExFn>(L"ole32.dll", "CoInitializeEx");
+  const DynamicFn<CoInitializeExFn> init(L"ole32.dll", "CoInitializeEx");
   constexpr DWORD kApartmentThreaded = 0x2, kDisableOle1Dde = 0x4;
   if (init) init(nullptr, kApartmentThreaded | kDisableOle1Dde);
 }
@@ -54,6 +41,7 @@ void PrepareCom(bool& ready) {
 }  // namespace win32
 
 using win32::BackendState;
+using win32::FormPeer;
 using win32::NativePeer;
 
 Win32Backend::Win32Backend() : state_(std::make_unique<BackendState>()) {
@@ -73,11 +61,11 @@ Win32Backend::~Win32Backend() {
 // player never opens costs nothing at start.
 void Win32Backend::Realize(Form& form) {
   if (state_->PeerOf(form)) return;
-  state_->forms.push_back(&state_->Adopt(form));
+  if (auto* peer = dynamic_cast<FormPeer*>(&state_->Adopt(form))) state_->forms.push_back(peer);
 }
 
 void Win32Backend::ShowForm(Form& form) {
-  NativePeer* peer = state_->PeerOf(form);
+  FormPeer* peer = state_->FormOf(form);
   if (!peer) return;
   {
     win32::Mirroring mirroring(*state_);
@@ -85,7 +73,7 @@ void Win32Backend::ShowForm(Form& form) {
       HWND owner = nullptr;
       if (Form* main = form.app().mainForm(); main && main != &form)
         if (NativePeer* mainPeer = state_->PeerOf(*main)) owner = mainPeer->window();
-      peer->CreateForm(owner);
+      peer->Create(owner);
       if (!peer->window()) return;
     }
     peer->Materialize();
@@ -106,8 +94,7 @@ void Win32Backend::HideForm(Form& form) {
 void Win32Backend::ProcessMessage(MSG& msg) {
   if (msg.hwnd) {
     HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-    NativePeer* peer = root ? state_->PeerOf(root) : nullptr;
-    if (peer && peer->control().kind() == Kind::Form && IsDialogMessageW(root, &msg)) return;
+    if (root && state_->FormOf(root) && IsDialogMessageW(root, &msg)) return;
   }
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
@@ -127,13 +114,11 @@ Answer Win32Backend::ShowMessage(const MessageRequest& request) {
   // disabled while the box is up.
   HWND owner = nullptr;
   HWND active = GetActiveWindow();
-  if (NativePeer* peer = active ? state_->PeerOf(active) : nullptr;
-      peer && peer->control().kind() == Kind::Form && IsWindowVisible(active))
-    owner = active;
+  if (active && state_->FormOf(active) && IsWindowVisible(active)) owner = active;
   if (!owner && !state_->forms.empty() && IsWindowVisible(state_->forms.front()->window()))
     owner = state_->forms.front()->window();
   std::vector<HWND> disabled;
-  for (NativePeer* form : state_->forms) {
+  for (FormPeer* form : state_->forms) {
     HWND window = form->window();
     if (window && window != owner && IsWindowVisible(window) && IsWindowEnabled(window)) {
       EnableWindow(window, FALSE);
@@ -154,8 +139,7 @@ void Win32Backend::OpenWithShell(const std::string& target) {
   // Looked up rather than imported: loading shell32 and what it pulls in
   // would slow every start for a link few players click.
   using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
-  static const auto shellExecute =
-      win32::SystemFunction<ShellExecuteFn>(L"shell32.dll", "ShellExecuteW");
+  static const win32::DynamicFn<ShellExecuteFn> shellExecute(L"shell32.dll", "ShellExecuteW");
   if (!shellExecute) return;
   HWND owner = state_->forms.empty() ? nullptr : state_->forms.front()->window();
   shellExecute(owner, L"open", win32::Wide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
