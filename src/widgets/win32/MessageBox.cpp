@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "widgets/BoxLayout.h"
+#include "widgets/Flow.h"
 #include "widgets/win32/Internal.h"
 #include "widgets/win32/Scoped.h"
 
@@ -51,13 +52,31 @@ Rect RectOf(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom -
 
 RECT ToRECT(const Rect& r) { return {r.left, r.top, r.left + r.width, r.top + r.height}; }
 
-// The box's text with Windows' line ends, for an edit control.
-std::wstring WithCrLf(const std::wstring& text) {
-  std::wstring out;
-  for (wchar_t c : text) {
-    if (c == L'\n' && (out.empty() || out.back() != L'\r')) out += L'\r';
-    out += c;
+// Widths of the box's text on its device context, for WrapText.
+class BoxMeasure : public TextMeasure {
+ public:
+  explicit BoxMeasure(HDC dc) : dc_(dc) {}
+  int Width(const FlowItem&, std::string_view text) const override {
+    const std::wstring wide = Wide(std::string(text));
+    RECT size{0, 0, 0, 0};
+    DrawTextW(dc_, wide.c_str(), static_cast<int>(wide.size()), &size,
+              DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX);
+    return size.right - size.left;
   }
+  int LineHeight(const FlowItem&) const override { return 0; }
+  int TextIndent(const FlowItem&) const override { return 0; }
+
+ private:
+  HDC dc_;
+};
+
+// The text broken into lines no wider than `width`, with Windows' line
+// ends, for an edit control that does not wrap by itself: every character
+// stays in sight, a name longer than a line included.
+std::wstring BrokenForEdit(HDC dc, const std::string& text, int width) {
+  std::wstring out;
+  for (const std::string& line : WrapText(text, width, FlowItem{}, BoxMeasure(dc)))
+    out += (out.empty() ? L"" : L"\r\n") + Wide(line);
   return out;
 }
 
@@ -116,9 +135,10 @@ void BuildBox(HWND box, const BoxState& state) {
   if (layout.scrolls) {
     // Too long for the screen: every line stays there to read, scroll and
     // copy; a read-only edit shows on the face colour, as the static would.
-    HWND edit =
-        AddControl(box, state, L"EDIT", WithCrLf(text).c_str(),
-                   ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_TABSTOP, -1, ToRECT(layout.text));
+    const int lineWidth = layout.text.width - metrics.scrollBarWidth - state.Scale(2);
+    HWND edit = AddControl(box, state, L"EDIT", BrokenForEdit(dc, request.text, lineWidth).c_str(),
+                           ES_MULTILINE | ES_AUTOHSCROLL | ES_READONLY | WS_VSCROLL | WS_TABSTOP,
+                           -1, ToRECT(layout.text));
     SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
   } else {
     AddControl(box, state, L"STATIC", text.c_str(), SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, -1,

@@ -47,9 +47,9 @@ class FontMeasure : public TextMeasure {
   // A check box draws its mark (Windows' size, or Wine's 12 pixels at 96
   // dpi and one) and half a digit before its text; a pixel more is kept, so
   // that the control never wraps sooner than the flow. A push button's frame
-  // and focus rectangle take a few pixels on each side.
+  // takes a pixel or two on each side.
   int TextIndent(const FlowItem& item) const override {
-    if (item.kind == Kind::Button) return ScaleForDpi(8, dpi_);
+    if (item.kind == Kind::Button) return ScaleForDpi(4, dpi_);
     HDC dc = state_.measuring.Screen();
     ScopedSelectObject font(dc, Font(item));
     int digit = 0;
