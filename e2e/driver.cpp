@@ -20,6 +20,11 @@
 //                                      control with that text, in client
 //                                      coordinates of the window
 //   texts <caption>                    print every visible control: class, state, text
+//   fits <caption>                     fail unless every visible label, button, check
+//                                      box and radio button lies inside the client
+//                                      area and its text (measured in the control's
+//                                      font, or the program's usual one, wrapped where
+//                                      the control wraps) inside the control
 //   expect-text <caption> <text>       fail unless a visible control shows <text>
 //   click <caption> <text>             click the visible control with that text
 //   press <caption> <text>             click a button without waiting for its
@@ -50,6 +55,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -245,6 +251,85 @@ std::wstring Describe(HWND window) {
   return line + L" \"" + TextOf(window) + L"\"";
 }
 
+int CALLBACK FoundFamily(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+// The font a control of the wizard uses at the screen's dpi, for when the
+// control's own cannot be read from this process (Wine keeps GDI handles per
+// process): the design's "MS Sans Serif" at 100 %, its TrueType twin at
+// other scales where it exists, 11 pixels high at 96 dpi, scaled.
+LOGFONTW ProgramFont() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  LOGFONTW font{};
+  font.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynW(font.lfFaceName, L"Microsoft Sans Serif", LF_FACESIZE);
+  bool scalable = false;
+  EnumFontFamiliesExW(screen, &font, FoundFamily, reinterpret_cast<LPARAM>(&scalable), 0);
+  ReleaseDC(nullptr, screen);
+  if (dpi == 96 || !scalable) lstrcpynW(font.lfFaceName, L"MS Sans Serif", LF_FACESIZE);
+  font.lfHeight = -MulDiv(11, dpi, 96);
+  font.lfWeight = FW_NORMAL;
+  font.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
+  return font;
+}
+
+// Where the text of a label or button does not fit: empty when it does,
+// else what is wrong. Measured in the control's own font where this process
+// can read it, else in the program's usual one (`own` tells which), wrapped
+// as the control wraps: labels and multi-line buttons at their width.
+std::wstring Overflow(HWND top, HWND control, bool& own) {
+  RECT client{};
+  GetClientRect(top, &client);
+  RECT at{};
+  GetWindowRect(control, &at);
+  MapWindowPoints(nullptr, top, reinterpret_cast<POINT*>(&at), 2);
+  const auto rect = [](const RECT& r) {
+    return std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L" " +
+           std::to_wstring(r.right - r.left) + L"x" + std::to_wstring(r.bottom - r.top);
+  };
+  if (at.left < 0 || at.top < 0 || at.right > client.right || at.bottom > client.bottom)
+    return L"at " + rect(at) + L", past the client area " + rect(client);
+
+  const std::wstring text = TextOf(control);
+  const LONG style = GetWindowLongW(control, GWL_STYLE);
+  const bool button = _wcsicmp(ClassOf(control).c_str(), L"Button") == 0;
+  const LONG type = style & BS_TYPEMASK;
+  const bool mark = button && type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON;
+  auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+  LOGFONTW wanted{};
+  own = font && GetObjectW(font, sizeof wanted, &wanted) == sizeof wanted;
+  if (!own) wanted = ProgramFont();
+  HFONT mine = CreateFontIndirectW(&wanted);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, mine);
+  // The check mark and the gap after it: Windows' mark, or Wine's (12
+  // pixels at 96 dpi and one), and half a digit.
+  int indent = 0;
+  if (mark) {
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    int digit = 0;
+    GetCharWidth32W(dc, L'0', L'0', &digit);
+    indent = std::max(GetSystemMetrics(SM_CXMENUCHECK), 12 * dpi / 96 + 1) + digit / 2;
+  }
+  const int width = at.right - at.left - indent;
+  const bool wraps = !button || (style & BS_MULTILINE) != 0;
+  RECT need{0, 0, width, 0};
+  UINT flags = DT_CALCRECT | DT_EXPANDTABS | (wraps ? DT_WORDBREAK : DT_SINGLELINE);
+  if (!button && (style & SS_NOPREFIX)) flags |= DT_NOPREFIX;
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &need, flags);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(mine);
+  const int needWidth = need.right - need.left, needHeight = need.bottom - need.top;
+  if (needWidth > width || needHeight > at.bottom - at.top)
+    return L"text needs " + std::to_wstring(needWidth + indent) + L"x" +
+           std::to_wstring(needHeight) + L", the control at " + rect(at) + L" has less";
+  return {};
+}
+
 void Click(HWND window) {
   if (!IsWindowEnabled(window)) Fail(L"the control is disabled: " + Describe(window));
   const std::wstring cls = ClassOf(window);
@@ -341,6 +426,26 @@ void Run(const Args& args) {
     Need(args, 1, L"texts <caption>");
     for (HWND window : VisibleDescendants(TopLevel(args[1])))
       if (!IsComboEdit(window)) Print(L"  " + Describe(window));
+  } else if (cmd == L"fits") {
+    Need(args, 1, L"fits <caption>");
+    HWND top = TopLevel(args[1]);
+    int checked = 0, measured = 0;
+    std::wstring wrong;
+    for (HWND window : VisibleDescendants(top)) {
+      const std::wstring cls = ClassOf(window);
+      const bool labelOrButton =
+          _wcsicmp(cls.c_str(), L"Static") == 0 || _wcsicmp(cls.c_str(), L"Button") == 0;
+      if (!labelOrButton || TextOf(window).empty()) continue;
+      ++checked;
+      bool inFont = false;
+      const std::wstring overflow = Overflow(top, window, inFont);
+      measured += inFont;
+      if (!overflow.empty()) wrong += L"\n  " + Describe(window) + L": " + overflow;
+    }
+    if (!wrong.empty()) Fail(L"texts that do not fit in \"" + args[1] + L"\":" + wrong);
+    Print(L"all " + std::to_wstring(checked) + L" texts of \"" + args[1] + L"\" fit (" +
+          std::to_wstring(measured) + L" measured in the control's font, the others in the " +
+          L"program's)");
   } else if (cmd == L"expect-text") {
     Need(args, 2, L"expect-text <caption> <text>");
     Print(L"shows " + Describe(FindByText(TopLevel(args[1]), args[2])));
@@ -414,7 +519,7 @@ void Run(const Args& args) {
     HWND button = nullptr;
     for (HWND window : VisibleDescendants(box)) {
       const std::wstring cls = ClassOf(window);
-      if (_wcsicmp(cls.c_str(), L"Static") == 0) {
+      if (_wcsicmp(cls.c_str(), L"Static") == 0 || _wcsicmp(cls.c_str(), L"Edit") == 0) {
         const std::wstring text = TextOf(window);
         if (!text.empty()) Print(L"message: " + text);
       } else if (_wcsicmp(cls.c_str(), L"Button") == 0 && SameText(TextOf(window), args[2])) {

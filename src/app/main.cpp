@@ -51,6 +51,9 @@ void RestrictDllSearch() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // An empty card reader or a network path that is gone answers "not ready"
+  // to the existence tests instead of bringing up Windows' "no disk" box.
+  SetErrorMode(SEM_FAILCRITICALERRORS);
   RestrictDllSearch();
   sys::FileSystem& fs = sys::SystemFileSystem();
   widgets::Win32Backend backend;

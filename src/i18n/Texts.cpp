@@ -171,4 +171,57 @@ std::string FailureReason(Language language, unsigned code, bool sourceMissing) 
   return kOtherError[lang] + std::to_string(code);
 }
 
+// ---- Why setup.ini was refused ----
+
+namespace {
+
+// {line} and {name} are filled in; by RefusedName, then language.
+constexpr const char* kRefusedName[4][kLanguageCount] = {
+    {"setup.ini, Zeile {line}: „{name}“ ist ein absoluter Pfad.",
+     "setup.ini, line {line}: \"{name}\" is an absolute path.",
+     "setup.ini, řádek {line}: „{name}“ je absolutní cesta.",
+     "setup.ini, ligne {line} : « {name} » est un chemin absolu."},
+    {"setup.ini, Zeile {line}: „{name}“ enthält ein Laufwerk oder einen Doppelpunkt.",
+     "setup.ini, line {line}: \"{name}\" contains a drive or a colon.",
+     "setup.ini, řádek {line}: „{name}“ obsahuje jednotku nebo dvojtečku.",
+     "setup.ini, ligne {line} : « {name} » contient un lecteur ou un deux-points."},
+    {"setup.ini, Zeile {line}: „{name}“ enthält „..“ und führt aus dem Ordner heraus.",
+     "setup.ini, line {line}: \"{name}\" contains \"..\" and leads out of its folder.",
+     "setup.ini, řádek {line}: „{name}“ obsahuje „..“ a vede mimo svou složku.",
+     "setup.ini, ligne {line} : « {name} » contient « .. » et sort de son dossier."},
+    {"setup.ini, Zeile {line}: „{name}“ ist ein Gerätename wie NUL oder COM1.",
+     "setup.ini, line {line}: \"{name}\" is a device name such as NUL or COM1.",
+     "setup.ini, řádek {line}: „{name}“ je název zařízení jako NUL nebo COM1.",
+     "setup.ini, ligne {line} : « {name} » est un nom de périphérique comme NUL ou COM1."},
+};
+
+constexpr std::size_t kShownNameChars = 60;
+
+// The name as shown: at most kShownNameChars characters (UTF-8).
+std::string ShownName(const std::string& name) {
+  std::size_t chars = 0, cut = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;
+    if (chars == kShownNameChars - 1) cut = i;
+    if (++chars > kShownNameChars) return name.substr(0, cut) + "…";
+  }
+  return name;
+}
+
+void Fill(std::string& text, const std::string& field, const std::string& value) {
+  const std::size_t at = text.find(field);
+  if (at != std::string::npos) text.replace(at, field.size(), value);
+}
+
+}  // namespace
+
+std::string SetupNameRefused(Language language, std::size_t line, const std::string& name,
+                             RefusedName why) {
+  std::string text = kRefusedName[static_cast<int>(why)][Valid(language) ? language : kDeutsch];
+  // The name last: it may hold "{line}" itself.
+  Fill(text, "{line}", std::to_string(line));
+  Fill(text, "{name}", ShownName(name));
+  return text;
+}
+
 }  // namespace i18n

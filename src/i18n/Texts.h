@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 namespace i18n {
@@ -61,5 +62,16 @@ const Texts& TextsOf(Language language);
 // Codes 2 and 3 name the source unless `sourceMissing` is false, when they
 // mean a missing folder on the destination's side.
 std::string FailureReason(Language language, unsigned code, bool sourceMissing = true);
+
+// ---- Why setup.ini was refused (the error page) ----
+
+// What is wrong with a name on a line of setup.ini.
+enum class RefusedName { kAbsolute, kDrive, kDots, kDevice };
+
+// The line and why, in that language, such as
+// "setup.ini, Zeile 4: „..\x.tga“ enthält „..“ und führt aus dem Ordner heraus."
+// A name longer than 60 characters shows its first 59 and "…".
+std::string SetupNameRefused(Language language, std::size_t line, const std::string& name,
+                             RefusedName why);
 
 }  // namespace i18n

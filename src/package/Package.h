@@ -34,11 +34,21 @@ struct InfoFields {
 };
 InfoFields ParseInfoLine(const std::string& line);
 
-// True when a name from setup.ini stays inside the folder it is joined to:
-// not absolute (no leading \ or /), no colon anywhere (drives, alternate data
-// streams), and no part made of dots and blanks only with two or more dots
-// (".." and what Windows trims to it), and no device name such as NUL or COM1,
-// parts split at \ and /. The empty name is safe: it copies nothing.
+// Why a name from setup.ini would not stay inside the folder it is joined to.
+enum class NameFault {
+  kNone,
+  kAbsolute,  // starts with \ or /
+  kDrive,     // a colon anywhere: a drive, or an alternate data stream
+  kDots,      // a part made of dots and blanks only with two or more dots
+              // (".." and what Windows trims to it)
+  kDevice,    // a part that names a device, such as NUL or COM1
+};
+
+// The first fault of a name, tested in the order above; parts are split at
+// \ and /. The empty name has none: it copies nothing.
+NameFault FaultOf(const std::string& name);
+
+// True when the name has no fault.
 bool IsSafeName(const std::string& name);
 
 // Files that systems and archivers leave in folders, never part of a car:
@@ -66,6 +76,9 @@ struct SetupFile {
   std::vector<std::string> lines;
   // Lines 2, 3 and 4 to 103 are all safe names (see IsSafeName).
   bool namesSafe = true;
+  // Otherwise the first refused line (counted from 1) and why.
+  std::size_t refusedLine = 0;
+  NameFault refusedFault = NameFault::kNone;
 };
 
 // setup.ini and readme.txt are a few kilobytes; one larger than this is no

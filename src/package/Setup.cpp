@@ -95,19 +95,22 @@ bool IsDeviceName(std::string_view part) {
 
 }  // namespace
 
-bool IsSafeName(const std::string& name) {
-  if (!name.empty() && (name[0] == '\\' || name[0] == '/')) return false;
-  if (name.find(':') != std::string::npos) return false;
+NameFault FaultOf(const std::string& name) {
+  if (!name.empty() && (name[0] == '\\' || name[0] == '/')) return NameFault::kAbsolute;
+  if (name.find(':') != std::string::npos) return NameFault::kDrive;
   std::size_t start = 0;
   while (true) {
     const std::size_t end = name.find_first_of("\\/", start);
     const std::string_view part =
         std::string_view(name).substr(start, end == std::string::npos ? end : end - start);
-    if (IsDotsPart(part) || IsDeviceName(part)) return false;
-    if (end == std::string::npos) return true;
+    if (IsDotsPart(part)) return NameFault::kDots;
+    if (IsDeviceName(part)) return NameFault::kDevice;
+    if (end == std::string::npos) return NameFault::kNone;
     start = end + 1;
   }
 }
+
+bool IsSafeName(const std::string& name) { return FaultOf(name) == NameFault::kNone; }
 
 bool IsJunkName(std::string_view name) {
   const std::string folded = sys::AsciiLower(name);
@@ -129,10 +132,16 @@ SetupFile ReadSetupFile(const sys::FileSystem& fs, const std::string& packageDir
   // Every name that ends up in a copy's source or destination path must stay
   // inside its folder; a package that breaks this is refused like one without
   // a model.
+  // The player is told the first such line and why.
   const std::size_t lastUsed = std::min(lines.size(), kFirstTextureLine - 1 + kMaxTextureNames);
-  bool safe = true;
-  for (std::size_t k = 1; k < lastUsed; ++k) safe = safe && IsSafeName(lines[k]);
-  setup.namesSafe = safe;
+  for (std::size_t k = 1; k < lastUsed; ++k) {
+    const NameFault fault = FaultOf(lines[k]);
+    if (fault == NameFault::kNone) continue;
+    setup.namesSafe = false;
+    setup.refusedLine = k + 1;
+    setup.refusedFault = fault;
+    break;
+  }
   return setup;
 }
 

@@ -76,6 +76,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormShow() {
+  FocusPage();
   // A broken picture is reported, but the model variants are still offered.
   try {
     LoadPackagePicture();
@@ -143,10 +144,11 @@ void TForm1::ReadSetupFile() {
   }
 
   // A name that would lead outside the package or the game folder makes the
-  // whole file unusable; none of its names is kept.
+  // whole file unusable; none of its names is kept. The error box says which
+  // line and why, in the four languages of the "Fehler" page.
   if (!setup.namesSafe) {
     st.page = Page::Fehler;
-    return;
+    throw sys::Error(RefusedNameText(setup));
   }
 
   if (line(2).empty())
@@ -337,6 +339,15 @@ void TForm1::ShowState() {
 void TForm1::Go(Page page) {
   st.page = page;
   ShowState();
+  FocusPage();
+}
+
+// The keyboard is on the way forward: the page's next or finish button, the
+// path box on "Waehlen", the exit where nothing follows.
+void TForm1::FocusPage() {
+  Control* const forward[kPageCount] = {&Button2,  &Button5,  &Edit1,
+                                        &Button18, &Button12, &Button15};
+  forward[static_cast<int>(st.page)]->SetFocus();
 }
 
 // ---------------------------------------------------------------- catalogue
@@ -611,12 +622,11 @@ void TForm1::KeepUninstallEntry() {
     install::WriteUninstallEntry(fs, *wizard.registry, game);
 }
 
+// Every file, however many: a box too long for the screen scrolls.
 std::string TForm1::FailureList(const std::vector<install::Failure>& failures) const {
   const i18n::Language language = st.Language;
-  constexpr std::size_t kShown = 15;
   std::string message = Text(i18n::TextInstallFailed);
-  for (std::size_t i = 0; i < failures.size() && i < kShown; ++i) {
-    const install::Failure& f = failures[i];
+  for (const install::Failure& f : failures) {
     // The record of installations: 13 when it is there but is none.
     const bool notARecord = f.source.empty() && f.code == 13;
     message += "\n" + f.destination + " (" +
@@ -624,9 +634,31 @@ std::string TForm1::FailureList(const std::vector<install::Failure>& failures) c
                            : i18n::FailureReason(language, f.code, f.sourceMissing)) +
                ")";
   }
-  if (failures.size() > kShown)
-    message += "\n… (+" + std::to_string(failures.size() - kShown) + ")";
   return message;
+}
+
+std::string TForm1::RefusedNameText(const package::SetupFile& setup) {
+  i18n::RefusedName why = i18n::RefusedName::kDevice;
+  switch (setup.refusedFault) {
+    case package::NameFault::kAbsolute:
+      why = i18n::RefusedName::kAbsolute;
+      break;
+    case package::NameFault::kDrive:
+      why = i18n::RefusedName::kDrive;
+      break;
+    case package::NameFault::kDots:
+      why = i18n::RefusedName::kDots;
+      break;
+    case package::NameFault::kDevice:
+    case package::NameFault::kNone:
+      break;
+  }
+  const std::string& name = setup.lines[setup.refusedLine - 1];
+  std::string text;
+  for (i18n::Language language : {i18n::kDeutsch, i18n::kEnglish, i18n::kCesky, i18n::kFrancais})
+    text +=
+        (text.empty() ? "" : "\n") + i18n::SetupNameRefused(language, setup.refusedLine, name, why);
+  return text;
 }
 
 // ---------------------------------------------------------------- start

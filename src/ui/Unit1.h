@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "install/Install.h"
+#include "package/Package.h"
 #include "ui/Wizard.h"
 #include "widgets/Application.h"
 #include "widgets/Widgets.h"
@@ -157,6 +158,9 @@ class TForm1 : public widgets::Form {
   void AfterInstall(const std::string& game, const std::vector<std::string>& installed);
   // The heading and one line per file that could not be installed.
   std::string FailureList(const std::vector<install::Failure>& failures) const;
+  // Which line of setup.ini was refused and why, one line per language.
+  static std::string RefusedNameText(const package::SetupFile& setup);
+  void FocusPage();
   // The text of slot `slot` in the current language.
   const std::string& Text(i18n::Slot slot) const { return st.Text(slot); }
 

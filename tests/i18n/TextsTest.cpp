@@ -132,6 +132,48 @@ TEST(FailureReasons, MissingDestinationFolderIsNotBlamedOnTheSource) {
   EXPECT_EQ(i18n::FailureReason(i18n::kEnglish, 5, false), "access denied");
 }
 
+TEST(SetupNameRefused, SaysWhichLineAndWhyInEveryLanguage) {
+  using R = i18n::RefusedName;
+  const struct {
+    Language language;
+    std::size_t line;
+    const char* name;
+    R why;
+    const char* text;
+  } cases[] = {
+      {i18n::kDeutsch, 2, "\\Mafia.exe", R::kAbsolute,
+       "setup.ini, Zeile 2: „\\Mafia.exe“ ist ein absoluter Pfad."},
+      {i18n::kEnglish, 3, "C:x.4ds", R::kDrive,
+       "setup.ini, line 3: \"C:x.4ds\" contains a drive or a colon."},
+      {i18n::kCesky, 4, "..\\x.tga", R::kDots,
+       "setup.ini, řádek 4: „..\\x.tga“ obsahuje „..“ a vede mimo svou složku."},
+      {i18n::kFrancais, 103, "nul.tga", R::kDevice,
+       "setup.ini, ligne 103 : « nul.tga » est un nom de périphérique comme NUL ou COM1."},
+      {i18n::kDeutsch, 5, "com1.tga", R::kDevice,
+       "setup.ini, Zeile 5: „com1.tga“ ist ein Gerätename wie NUL oder COM1."},
+      {i18n::kEnglish, 4, "sub/../x.tga", R::kDots,
+       "setup.ini, line 4: \"sub/../x.tga\" contains \"..\" and leads out of its folder."},
+      {i18n::kCesky, 2, "/x", R::kAbsolute, "setup.ini, řádek 2: „/x“ je absolutní cesta."},
+      {i18n::kFrancais, 3, "D:\\x", R::kDrive,
+       "setup.ini, ligne 3 : « D:\\x » contient un lecteur ou un deux-points."},
+      // The name is the package's text, filled in last and as it is.
+      {i18n::kEnglish, 7, "{line}{name}", R::kAbsolute,
+       "setup.ini, line 7: \"{line}{name}\" is an absolute path."},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(i18n::SetupNameRefused(c.language, c.line, c.name, c.why), c.text);
+}
+
+TEST(SetupNameRefused, ALongNameIsShownCut) {
+  const std::string sixty = "..\\" + std::string(52, 'a') + "ö.tga";  // 60 characters
+  EXPECT_EQ(i18n::SetupNameRefused(i18n::kEnglish, 4, sixty, i18n::RefusedName::kDots),
+            "setup.ini, line 4: \"" + sixty + "\" contains \"..\" and leads out of its folder.");
+  const std::string longer = "..\\" + std::string(54, 'a') + "öü" + std::string(500, 'b');
+  EXPECT_EQ(i18n::SetupNameRefused(i18n::kEnglish, 4, longer, i18n::RefusedName::kDots),
+            "setup.ini, line 4: \"..\\" + std::string(54, 'a') +
+                "öü…\" contains \"..\" and leads out of its folder.");
+}
+
 }  // namespace
 
 // --- The texts of undoing installations.

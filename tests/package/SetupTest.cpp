@@ -116,49 +116,53 @@ TEST(ParseInfoLine, TakesNameAuthorAndMailOffTheFront) {
   }
 }
 
-TEST(IsSafeName, RejectsNamesLeavingTheirFolder) {
+TEST(IsSafeName, RejectsNamesLeavingTheirFolderSayingWhy) {
+  using F = package::NameFault;
   const struct {
     const char* name;
-    bool safe;
+    F fault;
   } cases[] = {
-      {"roadster.4ds", true},
-      {"sub\\tex.tga", true},
-      {"sub/tex.tga", true},
-      {" tex.tga ", true},
-      {"", true},
-      {"..tex.tga", true},
-      {"tex..tga", true},
-      {".\\tex.tga", true},
-      {"\\Windows\\tex.tga", false},
-      {"/tex.tga", false},
-      {"\\\\server\\share\\tex.tga", false},
-      {"C:\\Windows\\tex.tga", false},
-      {"C:tex.tga", false},
-      {"tex.tga:stream", false},
-      {"..", false},
-      {"..\\..\\Mafia.exe", false},
-      {"sub\\..\\..\\Mafia.exe", false},
-      {"sub/../../Mafia.exe", false},
-      {"sub\\..", false},
-      {"... \\Mafia.exe", false},
-      {".. \\Mafia.exe", false},
-      {"console.tga", true},
-      {"com10.tga", true},
-      {"NUL", false},
-      {"nul.tga", false},
-      {"sub\\COM1.tga", false},
-      {"COM\xC2\xB9.tga", false},  // superscript one
-      {"lpt\xC2\xB2", false},
-      {"Com\xC2\xB3.wav", false},
-      {"com\xC2\xB9\xC2\xB9.tga", true},
-      {"com\xC2\xBC.tga", true},  // a quarter is no port
-      {"lpt0.tga", true},
-      {"Lpt9 .tga", false},
-      {"conout$", false},
+      {"roadster.4ds", F::kNone},
+      {"sub\\tex.tga", F::kNone},
+      {"sub/tex.tga", F::kNone},
+      {" tex.tga ", F::kNone},
+      {"", F::kNone},
+      {"..tex.tga", F::kNone},
+      {"tex..tga", F::kNone},
+      {".\\tex.tga", F::kNone},
+      {"\\Windows\\tex.tga", F::kAbsolute},
+      {"/tex.tga", F::kAbsolute},
+      {"\\\\server\\share\\tex.tga", F::kAbsolute},
+      {"C:\\Windows\\tex.tga", F::kDrive},
+      {"C:tex.tga", F::kDrive},
+      {"tex.tga:stream", F::kDrive},
+      {"..", F::kDots},
+      {"\\..\\x.tga", F::kAbsolute},  // the first fault tells
+      {"..\\nul.tga", F::kDots},
+      {"..\\..\\Mafia.exe", F::kDots},
+      {"sub\\..\\..\\Mafia.exe", F::kDots},
+      {"sub/../../Mafia.exe", F::kDots},
+      {"sub\\..", F::kDots},
+      {"... \\Mafia.exe", F::kDots},
+      {".. \\Mafia.exe", F::kDots},
+      {"console.tga", F::kNone},
+      {"com10.tga", F::kNone},
+      {"NUL", F::kDevice},
+      {"nul.tga", F::kDevice},
+      {"sub\\COM1.tga", F::kDevice},
+      {"COM\xC2\xB9.tga", F::kDevice},  // superscript one
+      {"lpt\xC2\xB2", F::kDevice},
+      {"Com\xC2\xB3.wav", F::kDevice},
+      {"com\xC2\xB9\xC2\xB9.tga", F::kNone},
+      {"com\xC2\xBC.tga", F::kNone},  // a quarter is no port
+      {"lpt0.tga", F::kNone},
+      {"Lpt9 .tga", F::kDevice},
+      {"conout$", F::kDevice},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(package::IsSafeName(c.name), c.safe);
+    EXPECT_EQ(package::FaultOf(c.name), c.fault);
+    EXPECT_EQ(package::IsSafeName(c.name), c.fault == F::kNone);
   }
 }
 
@@ -247,30 +251,36 @@ TEST(ReadSetupFile, NamesMustStayInsideTheirFolders) {
     return text + last + "\r\n";
   };
   const std::string head = "Roadster, Maker, mail\r\nroadster.4ds\r\n";
+  using F = package::NameFault;
   const struct {
     const char* what;
     std::string text;
-    bool safe;
+    std::size_t refusedLine;  // 0: every name is safe
+    F fault;
   } cases[] = {
-      {"model and texture", head + "extra.4ds\r\ntex.tga\r\n", true},
-      {"two lines", head, true},
-      {"empty texture line", head + "\r\n\r\n\r\ntex.tga", true},
-      {"empty file", "", true},
-      {"one line", "Roadster, Maker, mail", true},
-      {"empty line 2", "Roadster, Maker, mail\r\n\r\nextra.4ds\r\ntex.tga\r\n", true},
-      {"line 1 is no name", "..\\..\\Roadster\r\nroadster.4ds\r\n", true},
-      {"model outside models", "Roadster\r\n..\\..\\Mafia.exe\r\n", false},
-      {"extra model with a drive", head + "C:\\x.4ds\r\n", false},
-      {"texture with a root", head + "\r\n\\Windows\\x.tga\r\n", false},
-      {"texture climbing out", head + "\r\nsub\\..\\..\\x.tga\r\n", false},
-      {"unsafe texture 100 (line 103)", head + "\r\n" + textures(100, "..\\x.tga"), false},
-      {"unsafe line 104 is never used", head + "\r\n" + textures(101, "..\\x.tga"), true},
+      {"model and texture", head + "extra.4ds\r\ntex.tga\r\n", 0, F::kNone},
+      {"two lines", head, 0, F::kNone},
+      {"empty texture line", head + "\r\n\r\n\r\ntex.tga", 0, F::kNone},
+      {"empty file", "", 0, F::kNone},
+      {"one line", "Roadster, Maker, mail", 0, F::kNone},
+      {"empty line 2", "Roadster, Maker, mail\r\n\r\nextra.4ds\r\ntex.tga\r\n", 0, F::kNone},
+      {"line 1 is no name", "..\\..\\Roadster\r\nroadster.4ds\r\n", 0, F::kNone},
+      {"model outside models", "Roadster\r\n..\\..\\Mafia.exe\r\n", 2, F::kDots},
+      {"extra model with a drive", head + "C:\\x.4ds\r\n", 3, F::kDrive},
+      {"texture with a root", head + "\r\n\\Windows\\x.tga\r\n", 4, F::kAbsolute},
+      {"texture climbing out", head + "\r\nsub\\..\\..\\x.tga\r\n", 4, F::kDots},
+      {"the first of two", head + "\r\nt.tga\r\nnul.tga\r\n\\x.tga\r\n", 5, F::kDevice},
+      {"unsafe texture 100 (line 103)", head + "\r\n" + textures(100, "..\\x.tga"), 103, F::kDots},
+      {"unsafe line 104 is never used", head + "\r\n" + textures(101, "..\\x.tga"), 0, F::kNone},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     FakeFileSystem fs;
     fs.AddFile(kPackage + "setup.ini", c.text);
-    EXPECT_EQ(package::ReadSetupFile(fs, kPackage).namesSafe, c.safe);
+    const package::SetupFile setup = package::ReadSetupFile(fs, kPackage);
+    EXPECT_EQ(setup.namesSafe, c.refusedLine == 0);
+    EXPECT_EQ(setup.refusedLine, c.refusedLine);
+    EXPECT_EQ(setup.refusedFault, c.fault);
   }
 }
 

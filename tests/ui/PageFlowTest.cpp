@@ -224,6 +224,53 @@ TEST_F(WizardTest, CopiesThatFailAreListedAndFertigIsNotShown) {
   EXPECT_EQ(ReadFile(game / "maps/body.tga"), "pkg body");  // the rest was installed
 }
 
+// The box scrolls when the list is long, so every file is named.
+TEST_F(WizardTest, EveryFileThatFailedIsListed) {
+  FullPackage();
+  fs::remove_all(pkg / "sounds");
+  fs::remove_all(pkg / "tables");
+  std::string setup = "Roadster, Maker, maker@example.invalid\r\nroad.4ds\r\n\r\n";
+  for (int i = 1; i <= 20; ++i) setup += "missing" + std::to_string(i) + ".tga\r\n";
+  WriteFile(pkg / "setup.ini", setup);
+  GameWithRow1();
+  Start();
+  WalkToWaehlen(GamePath(), 1);
+  FinishOnWaehlen();
+  ASSERT_EQ(backend.shown.size(), 1u);
+  const std::string& text = backend.shown[0].text;
+  for (int i = 1; i <= 20; ++i)
+    EXPECT_NE(
+        text.find(GamePath() + "maps\\missing" + std::to_string(i) + ".tga (Quelldatei fehlt)"),
+        std::string::npos)
+        << i;
+}
+
+// After a page change the keyboard is on the way forward; no button is the
+// default, so Enter presses only the focused one.
+TEST_F(WizardTest, AfterAPageChangeTheFocusIsOnTheWayForward) {
+  FullPackage();
+  GameWithRow1();
+  Start();
+  EXPECT_EQ(F1().focused, &F1().Button2);
+  F1().Button2.UserClick();
+  EXPECT_EQ(F1().focused, &F1().Button5);
+  F1().Button5.UserClick();
+  EXPECT_EQ(F1().focused, &F1().Edit1);
+  F1().Edit1.UserType(GamePath());
+  F1().ComboBox1.UserSelect(1);
+  FinishOnWaehlen();
+  EXPECT_EQ(F1().focused, &F1().Button18);
+  BackToWaehlen();
+  EXPECT_EQ(F1().focused, &F1().Edit1);
+  F1().Button7.UserClick();
+  EXPECT_EQ(F1().focused, &F1().Button5);
+  F1().Button5.UserClick();
+  FinishOnWaehlen();
+  FinishOnAdvanced();
+  ASSERT_EQ(ShownPage(), "Fertig");
+  EXPECT_EQ(F1().focused, &F1().Button12);
+}
+
 TEST_F(WizardTest, ExitAsksFirstButFertigFehlerAndTheCloseBoxDoNot) {
   FullPackage();
   Start();
@@ -307,7 +354,7 @@ TEST_F(WizardTest, LanguageSwitchKeepsTheCarAndRewritesTheTexts) {
   EXPECT_EQ(F1().Button8.text(), "Terminer");
   EXPECT_EQ(F1().Label29.text(), "");
   EXPECT_EQ(St().Car().TargetModel1, kRow1Model1);  // the car stays chosen
-  EXPECT_TRUE(F1().RadioButton4.checked());   // and so does the backup answer
+  EXPECT_TRUE(F1().RadioButton4.checked());         // and so does the backup answer
   F1().Button1.UserClick();
   EXPECT_EQ(backend.shown.back().text,
             "L\xC2\xB4installation n\xC2\xB4"

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "WizardFixture.h"
 
 using widgets::BoxKind;
@@ -65,6 +67,7 @@ TEST_F(WizardTest, WithoutSetupIniOpensOnFehlerAndStillReadsPictureAndVariants) 
   EXPECT_EQ(F1().Label21.text(), "[E-Mail]");
   EXPECT_EQ(wizard->Form3->ComboBox1.items().size(), 2u);
   EXPECT_TRUE(F1().ComboBox2.visible());
+  EXPECT_EQ(F1().focused, &F1().Button15);  // the only way on
   F1().Button15.UserClick();
   EXPECT_TRUE(app->terminated());
   EXPECT_TRUE(backend.shown.empty());  // no exit question
@@ -77,17 +80,25 @@ TEST_F(WizardTest, SetupFileShapesDecideThePage) {
     const char* label6;
     int lines;
     bool extra;
+    const char* why;  // the error box's first line; none when empty
   } cases[] = {
-      {"Car, A, m\r\nmodel.4ds\r\n\r\n", "Sprache", "Car", 3, false},
-      {"Car, A, m\r\nmodel.4ds", "Sprache", "Car", 2, false},
-      {"Car, A, m\r\n", "Fehler", "Car", 1, false},
-      {"", "Fehler", "---", 0, false},
-      {"Car, A, m\nmodel.4ds\nextra.4ds\n", "Sprache", "Car", 3, true},
-      // Names that would lead out of the package or the game folder.
-      {"Car, A, m\r\n..\\..\\evil.4ds\r\n", "Fehler", "Car", 2, false},
-      {"Car, A, m\r\nmodel.4ds\r\nC:\\Windows\\x.dll\r\n", "Fehler", "Car", 3, false},
-      {"Car, A, m\r\nmodel.4ds\r\n\r\n\\abs.tga\r\n", "Fehler", "Car", 4, false},
-      {"Car, A, m\r\n\r\nsub\\..\\..\\x.4ds\r\n", "Fehler", "Car", 3, false},
+      {"Car, A, m\r\nmodel.4ds\r\n\r\n", "Sprache", "Car", 3, false, ""},
+      {"Car, A, m\r\nmodel.4ds", "Sprache", "Car", 2, false, ""},
+      {"Car, A, m\r\n", "Fehler", "Car", 1, false, ""},
+      {"", "Fehler", "---", 0, false, ""},
+      {"Car, A, m\nmodel.4ds\nextra.4ds\n", "Sprache", "Car", 3, true, ""},
+      // Names that would lead out of the package or the game folder: the
+      // box says which line and why.
+      {"Car, A, m\r\n..\\..\\evil.4ds\r\n", "Fehler", "Car", 2, false,
+       "setup.ini, Zeile 2: „..\\..\\evil.4ds“ enthält „..“ und führt aus dem Ordner heraus."},
+      {"Car, A, m\r\nmodel.4ds\r\nC:\\Windows\\x.dll\r\n", "Fehler", "Car", 3, false,
+       "setup.ini, Zeile 3: „C:\\Windows\\x.dll“ enthält ein Laufwerk oder einen Doppelpunkt."},
+      {"Car, A, m\r\nmodel.4ds\r\n\r\n\\abs.tga\r\n", "Fehler", "Car", 4, false,
+       "setup.ini, Zeile 4: „\\abs.tga“ ist ein absoluter Pfad."},
+      {"Car, A, m\r\n\r\nsub\\..\\..\\x.4ds\r\n", "Fehler", "Car", 3, false,
+       "setup.ini, Zeile 3: „sub\\..\\..\\x.4ds“ enthält „..“ und führt aus dem Ordner heraus."},
+      {"Car, A, m\r\nmodel.4ds\r\n\r\nCOM1.tga\r\n", "Fehler", "Car", 4, false,
+       "setup.ini, Zeile 4: „COM1.tga“ ist ein Gerätename wie NUL oder COM1."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.setup);
@@ -102,6 +113,19 @@ TEST_F(WizardTest, SetupFileShapesDecideThePage) {
       EXPECT_TRUE(St().ModelSource.empty());
       EXPECT_TRUE(St().TextureNames[0].empty());
     }
+    if (*c.why == '\0') {
+      EXPECT_TRUE(backend.shown.empty());
+      continue;
+    }
+    // One line in each language of the "Fehler" page, in its order.
+    ASSERT_EQ(backend.shown.size(), 1u);
+    EXPECT_EQ(backend.shown[0].kind, BoxKind::Error);
+    const std::string& text = backend.shown[0].text;
+    EXPECT_EQ(text.substr(0, text.find('\n')), c.why);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
+    EXPECT_NE(text.find("\nsetup.ini, line "), std::string::npos);
+    EXPECT_NE(text.find("\nsetup.ini, řádek "), std::string::npos);
+    EXPECT_NE(text.find("\nsetup.ini, ligne "), std::string::npos);
   }
 }
 

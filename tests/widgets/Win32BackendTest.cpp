@@ -166,9 +166,10 @@ class LaterForm : public Form {
 };
 
 std::wstring TextOf(HWND window) {
-  wchar_t buffer[512] = {};
-  GetWindowTextW(window, buffer, 512);
-  return buffer;
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
 }
 
 void Pump(Win32Backend& backend) {
@@ -361,10 +362,12 @@ TEST_F(Win32BackendTest, OnlyTheActivePageShowsAndNoTabIsThere) {
   EXPECT_EQ(origin.y, 0);
 }
 
-TEST_F(Win32BackendTest, TabFollowsTheDesignedOrderAndEnterPressesNothing) {
+TEST_F(Win32BackendTest, TabFollowsTheReadingOrderAndEnterPressesTheFocusedButton) {
   HWND window = FormWindow();
-  HWND order[] = {Window("Path"), Window("Car"),    Window("Go"),
-                  Window("Yes"),  Window("Readme"), Window("Tick")};
+  // Rows from the top, each from the left, whatever the designed numbers;
+  // of the radio buttons the checked one.
+  HWND order[] = {Window("Yes"),    Window("Path"), Window("Car"),
+                  Window("Readme"), Window("Tick"), Window("Go")};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i)
     EXPECT_EQ(GetNextDlgTabItem(window, order[i], FALSE), order[i + 1]) << i;
 
@@ -374,13 +377,20 @@ TEST_F(Win32BackendTest, TabFollowsTheDesignedOrderAndEnterPressesNothing) {
   backend.ProcessMessage(tab);
   EXPECT_TRUE(IsChild(Window("Car"), GetFocus()));  // the box's edit field
 
-  SetFocus(Window("Go"));
-  for (WPARAM key : {VK_RETURN, VK_ESCAPE}) {
-    MSG press{Window("Go"), WM_KEYDOWN, key, 0, 0, {0, 0}};
-    backend.ProcessMessage(press);
-  }
-  Pump(backend);
+  // No button is the default: Enter in the path box presses nothing, Esc
+  // nothing anywhere; on a button Enter presses it.
+  const auto press = [&](HWND at, WPARAM key) {
+    SetFocus(at);
+    MSG down{at, WM_KEYDOWN, key, 0, 0, {0, 0}};
+    backend.ProcessMessage(down);
+    Pump(backend);
+  };
+  press(Window("Path"), VK_RETURN);
+  press(Window("Go"), VK_ESCAPE);
   EXPECT_EQ(form->calls["GoClick"], 0);
+  press(Window("Go"), VK_RETURN);
+  EXPECT_EQ(form->calls["GoClick"], 1);
+  EXPECT_EQ(GetWindowLongPtrW(Window("Go"), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
 
   // The focus leaves a page that is put away.
   form->Get<Notebook>("Book").SelectPage(1);
@@ -660,7 +670,9 @@ struct BoxScript {
   std::wstring text;
   int textHeight = 0;
   bool icon = false;
+  bool scrolls = false;  // the text is in an edit control with a scroll bar
   RECT frame{};
+  std::vector<RECT> buttonRects;
   UINT_PTR timer = 0;
   int ticks = 0;
 };
@@ -674,7 +686,16 @@ void CALLBACK AnswerBox(HWND, UINT, UINT_PTR, DWORD) {
   for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     wchar_t name[32] = {};
     GetClassNameW(child, name, 32);
-    if (lstrcmpiW(name, L"Button") == 0) script->buttons.push_back(TextOf(child));
+    if (lstrcmpiW(name, L"Button") == 0) {
+      script->buttons.push_back(TextOf(child));
+      RECT r;
+      GetWindowRect(child, &r);
+      script->buttonRects.push_back(r);
+    }
+    if (lstrcmpiW(name, L"Edit") == 0) {
+      script->scrolls = (GetWindowLongPtrW(child, GWL_STYLE) & WS_VSCROLL) != 0;
+      script->text = TextOf(child);
+    }
     if (lstrcmpiW(name, L"Static") != 0) continue;
     if ((GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
       script->icon = true;
@@ -754,6 +775,60 @@ TEST(Win32MessageBox, LongTextWrapsAndEveryLineShows) {
   ASSERT_TRUE(one.seen && many.seen);
   EXPECT_GE(many.textHeight, 10 * one.textHeight);  // eight lines, and the long one wrapped
   EXPECT_LE(many.frame.right - many.frame.left, 480);
+}
+
+TEST(Win32MessageBox, AListTooLongForTheScreenScrollsWithItsButtonOnTheWorkArea) {
+  Win32Backend backend;
+  BoxScript s{L"quorrel", WM_KEYDOWN, VK_RETURN};
+  std::string files = "Folgende Dateien konnten nicht installiert werden:";
+  for (int i = 1; i <= 200; ++i)
+    files += "\nmaps\\body\\texture" + std::to_string(i) + ".tga (Quelldatei fehlt)";
+  EXPECT_EQ(ShowScripted(backend, s, {BoxKind::Error, "quorrel", files}), Answer::Ok);
+  ASSERT_TRUE(s.seen);
+  EXPECT_TRUE(s.scrolls);
+  EXPECT_NE(s.text.find(L"texture200.tga (Quelldatei fehlt)"), std::wstring::npos);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromRect(&s.frame, MONITOR_DEFAULTTONEAREST), &monitor));
+  const RECT& work = monitor.rcWork;
+  EXPECT_GE(s.frame.left, work.left);
+  EXPECT_GE(s.frame.top, work.top);
+  EXPECT_LE(s.frame.right, work.right);
+  EXPECT_LE(s.frame.bottom, work.bottom);
+  ASSERT_EQ(s.buttonRects.size(), 1u);
+  EXPECT_LT(s.buttonRects[0].bottom, s.frame.bottom);
+  EXPECT_GT(s.buttonRects[0].top, s.frame.top);
+}
+
+TEST_F(Win32BackendTest, ATextTooLongForItsPageWrapsAndWhatFollowsMovesDown) {
+  const auto clientRect = [&](const char* name) {
+    RECT r;
+    GetWindowRect(Window(name), &r);
+    MapWindowPoints(nullptr, FormWindow(), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  const RECT yes = clientRect("Yes"), path = clientRect("Path"), go = clientRect("Go");
+  const RECT link = clientRect("Link");
+  RECT client;
+  GetClientRect(FormWindow(), &client);
+
+  std::string words;
+  for (int i = 0; i < 12; ++i) words += "Zeile" + std::to_string(i) + " mit Worten ";
+  form->Find("Link")->SetText(words);
+  const RECT wrapped = clientRect("Link");
+  const int grown = (wrapped.bottom - wrapped.top) - (link.bottom - link.top);
+  EXPECT_GT(grown, 0);
+  EXPECT_LE(wrapped.right, client.right);
+  EXPECT_EQ(GetWindowLongPtrW(Window("Link"), GWL_STYLE) & SS_TYPEMASK, SS_LEFT);
+  EXPECT_EQ(clientRect("Yes").top, yes.top + grown);
+  EXPECT_EQ(clientRect("Path").top, path.top + grown);
+  EXPECT_EQ(clientRect("Go").top, go.top);  // the row of buttons at the foot stays
+
+  // Short again: everything back where it was designed.
+  form->Find("Link")->SetText("someone@example.org");
+  EXPECT_EQ(clientRect("Link").bottom, link.bottom);
+  EXPECT_EQ(clientRect("Yes").top, yes.top);
+  EXPECT_EQ(clientRect("Path").top, path.top);
 }
 
 TEST_F(Win32BackendTest, AnErrorInAHandlerShowsTheErrorBox) {

@@ -6,14 +6,22 @@ namespace widgets::win32 {
 
 namespace {
 
-// The design's font colour on the dialog's face.
+// The design's font colour on the dialog's face; in a high-contrast scheme
+// the link takes the system's colour for links.
 bool FaceColors(const Control& control, HDC dc, HBRUSH& brush) {
   const std::uint32_t color = control.font.color;
   SetTextColor(dc, color == kWindowText ? GetSysColor(COLOR_WINDOWTEXT)
+                   : HighContrast()     ? GetSysColor(COLOR_HOTLIGHT)
                                         : static_cast<COLORREF>(color & 0x00FFFFFFu));
   SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
   brush = GetSysColorBrush(COLOR_BTNFACE);
   return true;
+}
+
+void SetStyleBits(HWND window, LONG_PTR mask, LONG_PTR bits) {
+  const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+  const LONG_PTR wanted = (style & ~mask) | bits;
+  if (wanted != style) SetWindowLongPtrW(window, GWL_STYLE, wanted);
 }
 
 void SetCheck(HWND window, bool checked) {
@@ -34,6 +42,12 @@ void LabelPeer::OnCommand(UINT code) {
 bool LabelPeer::Colors(HDC dc, HBRUSH& brush) const { return FaceColors(control_, dc, brush); }
 
 Rect LabelPeer::Placement() const {
+  if (flowed_) {
+    // An empty label keeps the height of a line, as Windows sizes one.
+    Rect at = flowedBounds_;
+    if (at.width == 0) at.width = TextSize(" ").cx;
+    return at;
+  }
   Rect at = control_.bounds;
   const SIZE text = TextSize(control_.text());
   at.width = text.cx;
@@ -41,12 +55,10 @@ Rect LabelPeer::Placement() const {
   return at;
 }
 
-void LabelPeer::SyncText() {
-  if (!window_) return;
-  SyncWindowText();
-  const SIZE size = TextSize(control_.text());
-  SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+// One line never wraps, whatever the rounding of its width; more lines wrap
+// at the label's width as the flow broke them.
+void LabelPeer::FlowedLines(std::size_t lines) {
+  SetStyleBits(window_, SS_TYPEMASK, lines > 1 ? SS_LEFT : SS_LEFTNOWORDWRAP);
 }
 
 WindowClass ButtonPeer::Class() const { return {L"BUTTON", BS_PUSHBUTTON, 0, true, true}; }
@@ -56,6 +68,10 @@ void ButtonPeer::OnCommand(UINT code) {
 }
 
 bool ButtonPeer::Colors(HDC dc, HBRUSH& brush) const { return FaceColors(control_, dc, brush); }
+
+void ButtonPeer::FlowedLines(std::size_t lines) {
+  SetStyleBits(window_, BS_MULTILINE, lines > 1 ? BS_MULTILINE : 0);
+}
 
 WindowClass CheckBoxPeer::Class() const { return {L"BUTTON", BS_CHECKBOX, 0, true, true}; }
 

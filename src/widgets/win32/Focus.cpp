@@ -83,4 +83,11 @@ void FormPeer::SaveFocus() {
   if (focus && IsChild(window_, focus)) savedFocus_ = focus;
 }
 
+void FormPeer::PressFocusedButton() {
+  HWND focus = GetFocus();
+  if (!focus || !IsChild(window_, focus) || !IsWindowEnabled(focus)) return;
+  if (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & (DLGC_UNDEFPUSHBUTTON | DLGC_DEFPUSHBUTTON))
+    SendMessageW(focus, BM_CLICK, 0, 0);
+}
+
 }  // namespace widgets::win32

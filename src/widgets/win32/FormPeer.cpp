@@ -1,5 +1,8 @@
 // Forms: dialog-framed top-level windows at the dpi of their screen, painted
 // by the model's canvas handler.
+#include <algorithm>
+
+#include "widgets/Contrast.h"
 #include "widgets/win32/Peers.h"
 
 namespace widgets::win32 {
@@ -17,7 +20,12 @@ class DcCanvas : public Canvas {
   DcCanvas(const DcCanvas&) = delete;
   DcCanvas& operator=(const DcCanvas&) = delete;
 
+  // The form paints only its strip; in a high-contrast scheme its greys
+  // run between the system's window and face colours.
   void SetPenColor(std::uint32_t bgr) override {
+    if (highContrast_)
+      bgr = StripColour(bgr, {GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_BTNFACE),
+                              GetSysColor(COLOR_HOTLIGHT)});
     ScopedPen pen(CreatePen(PS_SOLID, 1, static_cast<COLORREF>(bgr & 0x00FFFFFFu)));
     SelectObject(dc_, pen.get());
     pen_ = std::move(pen);  // the pen before is no longer selected
@@ -27,7 +35,8 @@ class DcCanvas : public Canvas {
 
  private:
   HDC dc_;
-  ScopedPen pen_;                // deleted after the original is selected again
+  bool highContrast_ = HighContrast();
+  ScopedPen pen_;  // deleted after the original is selected again
   ScopedSelectObject original_;
 };
 
@@ -42,10 +51,10 @@ void FormPeer::Create(HWND owner) {
   form.SetDpi(WindowDpi(nullptr));
   RECT frame{0, 0, form.clientWidth, form.clientHeight};
   AdjustFrameForDpi(frame, style, exStyle, form.dpi());
-  window_ = CreateWindowExW(exStyle, kFormClass, Wide(form.caption()).c_str(), style,
-                            form.outerLeft, form.outerTop, frame.right - frame.left,
-                            frame.bottom - frame.top, owner, nullptr, state_.instance,
-                            CreateParam());
+  window_ =
+      CreateWindowExW(exStyle, kFormClass, Wide(form.caption()).c_str(), style, form.outerLeft,
+                      form.outerTop, frame.right - frame.left, frame.bottom - frame.top, owner,
+                      nullptr, state_.instance, CreateParam());
   if (!window_) return;
   state_.byWindow[window_] = this;
   form.SetDpi(WindowDpi(window_));
@@ -68,7 +77,8 @@ void FormPeer::Place(const RECT* suggested) {
   auto& form = static_cast<Form&>(control_);
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
   const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
-  RECT frame{0, 0, form.clientWidth, form.clientHeight};
+  const int clientHeight = form.clientHeight + grown_;
+  RECT frame{0, 0, form.clientWidth, clientHeight};
   AdjustFrameForDpi(frame, style, exStyle, form.dpi());
   int width = frame.right - frame.left;
   int height = frame.bottom - frame.top;
@@ -78,12 +88,18 @@ void FormPeer::Place(const RECT* suggested) {
   // Should the frame come out other than predicted, fix the client size.
   RECT client;
   GetClientRect(window_, &client);
-  if (client.right != form.clientWidth || client.bottom != form.clientHeight) {
+  if (client.right != form.clientWidth || client.bottom != clientHeight) {
     width += form.clientWidth - client.right;
-    height += form.clientHeight - client.bottom;
+    height += clientHeight - client.bottom;
     SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   if (suggested) return;
+  KeepOnScreen();
+}
+
+// Moved, never shrunk, as far as needed to lie on the work area of its
+// monitor.
+void FormPeer::KeepOnScreen() {
   RECT outer;
   GetWindowRect(window_, &outer);
   MONITORINFO monitor{};
@@ -98,11 +114,38 @@ void FormPeer::Place(const RECT* suggested) {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+bool FormPeer::FlowsChildren() const {
+  const auto& children = control_.children();
+  return std::none_of(children.begin(), children.end(),
+                      [](const Control* c) { return c->kind() == Kind::Notebook; });
+}
+
+void FormPeer::Grow(int grown) {
+  if (grown == grown_) return;
+  grown_ = grown;
+  if (!window_) return;
+  auto& form = static_cast<Form&>(control_);
+  RECT frame{0, 0, form.clientWidth, form.clientHeight + grown_};
+  AdjustFrameForDpi(frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)),
+                    static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)), form.dpi());
+  SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  KeepOnScreen();
+}
+
 void FormPeer::ChangeDpi(int dpi, const RECT& suggested) {
   auto& form = static_cast<Form&>(control_);
   form.SetDpi(dpi);
   {
     Mirroring mirroring(state_);
+    // The texts measured anew in the fonts of this dpi, then every window
+    // placed.
+    std::vector<Control*> containers{&control_};
+    for (std::size_t i = 0; i < containers.size(); ++i) {
+      Control* c = containers[i];
+      if (NativePeer* peer = state_.PeerOf(*c); peer && peer->FlowsChildren()) Reflow(state_, *c);
+      containers.insert(containers.end(), c->children().begin(), c->children().end());
+    }
     std::vector<Control*> pending(control_.children().begin(), control_.children().end());
     while (!pending.empty()) {
       Control* c = pending.back();
@@ -136,6 +179,11 @@ bool FormPeer::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
       Guarded([&] { form.Close(); });
       return true;
     }
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+      // The colour scheme may have changed: the strip and the link anew.
+      RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+      return false;
     case WM_DPICHANGED:
       if (lParam) ChangeDpi(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return true;
@@ -147,6 +195,14 @@ bool FormPeer::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
         RestoreFocus();
       }
       return true;
+    case WM_COMMAND:
+      // Enter, which the dialog manager sends as IDOK without a control:
+      // the focused push button is pressed. No button is the default.
+      if (LOWORD(wParam) == IDOK && !lParam) {
+        PressFocusedButton();
+        return true;
+      }
+      return ContainerPeer::OnMessage(message, wParam, lParam, result);
     case WM_NEXTDLGCTL: {
       HWND focus = GetFocus();
       HWND target =

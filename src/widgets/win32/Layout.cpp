@@ -1,4 +1,4 @@
-// Fonts and the dpi of the screen a window is on.
+// Fonts, the dpi of the screen a window is on, the colour scheme.
 #include "widgets/win32/Peer.h"
 
 namespace widgets::win32 {
@@ -39,6 +39,13 @@ HFONT CreateComponentFont(const Font& font, const wchar_t* face) {
 }
 
 }  // namespace
+
+bool HighContrast() {
+  HIGHCONTRASTW contrast{};
+  contrast.cbSize = sizeof contrast;
+  return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+         (contrast.dwFlags & HCF_HIGHCONTRASTON);
+}
 
 int WindowDpi(HWND window) {
   static const DynamicFn<UINT(WINAPI*)(HWND)> forWindow(L"user32.dll", "GetDpiForWindow");

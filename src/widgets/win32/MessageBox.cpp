@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "widgets/BoxLayout.h"
+#include "widgets/Flow.h"
 #include "widgets/win32/Internal.h"
 #include "widgets/win32/Scoped.h"
 
@@ -46,55 +48,108 @@ HWND AddControl(HWND box, const BoxState& state, const wchar_t* cls, const wchar
   return control;
 }
 
+Rect RectOf(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
+
+RECT ToRECT(const Rect& r) { return {r.left, r.top, r.left + r.width, r.top + r.height}; }
+
+// Widths of the box's text on its device context, for WrapText.
+class BoxMeasure : public TextMeasure {
+ public:
+  explicit BoxMeasure(HDC dc) : dc_(dc) {}
+  int Width(const FlowItem&, std::string_view text) const override {
+    const std::wstring wide = Wide(std::string(text));
+    RECT size{0, 0, 0, 0};
+    DrawTextW(dc_, wide.c_str(), static_cast<int>(wide.size()), &size,
+              DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX);
+    return size.right - size.left;
+  }
+  int LineHeight(const FlowItem&) const override { return 0; }
+  int TextIndent(const FlowItem&) const override { return 0; }
+
+ private:
+  HDC dc_;
+};
+
+// The text broken into lines no wider than `width`, with Windows' line
+// ends, for an edit control that does not wrap by itself: every character
+// stays in sight, a name longer than a line included.
+std::wstring BrokenForEdit(HDC dc, const std::string& text, int width) {
+  std::wstring out;
+  for (const std::string& line : WrapText(text, width, FlowItem{}, BoxMeasure(dc)))
+    out += (out.empty() ? L"" : L"\r\n") + Wide(line);
+  return out;
+}
+
 void BuildBox(HWND box, const BoxState& state) {
   const MessageRequest& request = *state.request;
   SetWindowTextW(box, Wide(request.caption).c_str());
-  const int margin = state.Scale(kMargin);
-  const int buttonWidth = state.Scale(kButtonWidth);
-  const int buttonHeight = state.Scale(kButtonHeight);
-  const int buttonGap = state.Scale(kButtonGap);
   const std::wstring text = Wide(request.text);
-
-  // Measure the text as the static control will wrap it.
-  RECT textRect{0, 0, state.Scale(kMaxTextWidth), 0};
-  {
-    const ScopedGetDC dc(box);
-    const ScopedSelectObject font(dc, state.font);
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
-              DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
-  }
-  const int textWidth = textRect.right - textRect.left;
-  const int textHeight = textRect.bottom - textRect.top;
-
   const wchar_t* iconName = request.kind == BoxKind::Question ? IDI_WARNING
                             : request.kind == BoxKind::Error  ? IDI_ERROR
                                                               : nullptr;
-  const int iconSize = iconName ? GetSystemMetrics(SM_CXICON) : 0;
-  const int textLeft = margin + (iconName ? iconSize + margin : 0);
-  const int contentHeight = std::max(textHeight, iconSize);
-  const int textTop = margin + (contentHeight - textHeight) / 2;
-
   const bool question = request.kind == BoxKind::Question;
-  const int buttons = question ? 2 : 1;
-  const int buttonsWidth = buttons * buttonWidth + (buttons - 1) * buttonGap;
-  const int clientWidth = std::max(textLeft + textWidth + margin, buttonsWidth + 2 * margin);
-  const int buttonsTop = margin + contentHeight + margin + state.Scale(2);
-  const int clientHeight = buttonsTop + buttonHeight + margin;
+
+  BoxMetrics metrics;
+  metrics.margin = state.Scale(kMargin);
+  metrics.iconSize = iconName ? GetSystemMetrics(SM_CXICON) : 0;
+  metrics.buttons = question ? 2 : 1;
+  metrics.buttonWidth = state.Scale(kButtonWidth);
+  metrics.buttonHeight = state.Scale(kButtonHeight);
+  metrics.buttonGap = state.Scale(kButtonGap);
+  metrics.buttonSpace = state.Scale(2);
+  metrics.maxTextWidth = state.Scale(kMaxTextWidth);
+  metrics.scrollBarWidth = GetSystemMetrics(SM_CXVSCROLL);
+  RECT frame{0, 0, 0, 0};
+  AdjustFrameForDpi(frame, static_cast<DWORD>(GetWindowLongPtrW(box, GWL_STYLE)),
+                    static_cast<DWORD>(GetWindowLongPtrW(box, GWL_EXSTYLE)), state.dpi);
+  metrics.frameWidth = frame.right - frame.left;
+  metrics.frameHeight = frame.bottom - frame.top;
+
+  // Measured as the static control wraps it; the edit control that scrolls
+  // wraps alike.
+  const ScopedGetDC dc(box);
+  const ScopedSelectObject font(dc, state.font);
+  const auto measure = [&](int width) {
+    RECT size{0, 0, width, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &size,
+              DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_EXPANDTABS | DT_NOPREFIX);
+    return Size{size.right - size.left, size.bottom - size.top};
+  };
+
+  // On the monitor of the window it belongs to.
+  HWND owner = GetWindow(box, GW_OWNER);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!GetMonitorInfoW(MonitorFromWindow(owner ? owner : box, MONITOR_DEFAULTTOPRIMARY),
+                       &monitor)) {
+    monitor.rcMonitor = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    monitor.rcWork = monitor.rcMonitor;
+  }
+  const BoxLayout layout =
+      LayOutBox(metrics, measure, RectOf(monitor.rcMonitor), RectOf(monitor.rcWork));
 
   if (iconName) {
-    HWND icon = AddControl(box, state, L"STATIC", nullptr, SS_ICON, -1,
-                           {margin, margin, margin + iconSize, margin + iconSize});
+    HWND icon = AddControl(box, state, L"STATIC", nullptr, SS_ICON, -1, ToRECT(layout.icon));
     SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, iconName)), 0);
   }
-  AddControl(box, state, L"STATIC", text.c_str(), SS_LEFT | SS_NOPREFIX, -1,
-             {textLeft, textTop, textLeft + textWidth, textTop + textHeight});
+  if (layout.scrolls) {
+    // Too long for the screen: every line stays there to read, scroll and
+    // copy; a read-only edit shows on the face colour, as the static would.
+    const int lineWidth = layout.text.width - metrics.scrollBarWidth - state.Scale(2);
+    HWND edit = AddControl(box, state, L"EDIT", BrokenForEdit(dc, request.text, lineWidth).c_str(),
+                           ES_MULTILINE | ES_AUTOHSCROLL | ES_READONLY | WS_VSCROLL | WS_TABSTOP,
+                           -1, ToRECT(layout.text));
+    SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+  } else {
+    AddControl(box, state, L"STATIC", text.c_str(), SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, -1,
+               ToRECT(layout.text));
+  }
 
-  int x = (clientWidth - buttonsWidth) / 2;
   HWND first = nullptr;
+  std::size_t next = 0;
   auto addButton = [&](const wchar_t* caption, int id, DWORD style) {
     HWND button = AddControl(box, state, L"BUTTON", caption, style | WS_TABSTOP, id,
-                             {x, buttonsTop, x + buttonWidth, buttonsTop + buttonHeight});
-    x += buttonWidth + buttonGap;
+                             ToRECT(layout.buttons[next++]));
     if (!first) first = button;
   };
   if (question) {
@@ -106,14 +161,8 @@ void BuildBox(HWND box, const BoxState& state) {
     SendMessageW(box, DM_SETDEFID, IDOK, 0);
   }
 
-  RECT frame{0, 0, clientWidth, clientHeight};
-  AdjustFrameForDpi(frame, static_cast<DWORD>(GetWindowLongPtrW(box, GWL_STYLE)),
-                    static_cast<DWORD>(GetWindowLongPtrW(box, GWL_EXSTYLE)), state.dpi);
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
-  SetWindowPos(box, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-               (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(box, nullptr, layout.window.left, layout.window.top, layout.window.width,
+               layout.window.height, SWP_NOZORDER | SWP_NOACTIVATE);
   SetFocus(first);
 }
 

@@ -2,6 +2,7 @@
 // path, the model's changes, the user's actions and its place and font.
 #include <algorithm>
 #include <iterator>
+#include <tuple>
 
 #include "widgets/win32/Peer.h"
 
@@ -9,11 +10,14 @@ namespace widgets::win32 {
 
 namespace {
 
-// The order of creation is the order Tab follows; controls that take no
-// focus come first, as designed.
+// The order of creation is the order Tab follows: the order a player reads
+// in, rows from the top, each from the left, as designed; controls that take
+// no focus come first.
 std::vector<Control*> KeyboardOrder(const Control& parent) {
   std::vector<Control*> children = parent.children();
-  auto key = [](const Control* c) { return c->tabOrder < 0 ? -1 : c->tabOrder; };
+  auto key = [](const Control* c) {
+    return std::make_tuple(c->tabOrder >= 0, c->designBounds.top, c->designBounds.left);
+  };
   std::stable_sort(children.begin(), children.end(),
                    [&](const Control* a, const Control* b) { return key(a) < key(b); });
   return children;
@@ -41,6 +45,8 @@ NativePeer& BackendState::Adopt(Control& control) {
 void NativePeer::Materialize() {
   if (!window_) MakeWindow();
   if (!window_) return;
+  // The children's places first, so that each window is made where it goes.
+  if (FlowsChildren()) Reflow(state_, control_);
   for (Control* child : KeyboardOrder(control_)) {
     NativePeer* peer = state_.PeerOf(*child);
     if (peer && !peer->window()) peer->Materialize();
@@ -96,6 +102,7 @@ void NativePeer::Create(HWND parent, HWND insertAfter, bool groupStart) {
   if (insertAfter)
     SetWindowPos(window_, insertAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), FALSE);
+  if (flowedLines_ > 1) FlowedLines(flowedLines_);
   Fit();
   Created();
 }
@@ -106,12 +113,14 @@ void NativePeer::Changed(Control&, Property what) {
   switch (what) {
     case Property::Text:
       SyncText();
+      ReflowParent();
       break;
     case Property::Enabled:
       SyncEnabled();
       break;
     case Property::Visible:
       SyncVisible();
+      ReflowParent();
       break;
     case Property::Checked:
       SyncChecked();
@@ -181,6 +190,14 @@ void NativePeer::Guarded(const std::function<void()>& action) {
 void NativePeer::Command(UINT code) {
   if (state_.mirroring || state_.closing) return;
   OnCommand(code);
+}
+
+// A changed text or a control shown or hidden: what follows on its page or
+// dialog may move.
+void NativePeer::ReflowParent() {
+  Control* parent = control_.parent();
+  NativePeer* peer = parent ? state_.PeerOf(*parent) : nullptr;
+  if (peer && peer->FlowsChildren()) Reflow(state_, *parent);
 }
 
 HWND NativePeer::ParentWindow() const {

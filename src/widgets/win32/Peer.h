@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "widgets/Flow.h"
 #include "widgets/win32/Internal.h"
 #include "widgets/win32/Scoped.h"
 
@@ -112,6 +113,11 @@ class NativePeer : public Peer {
   // The first control Tab reaches gets the focus, when this one's form is
   // the active window.
   void FocusFirst();
+  // Where the flow of its page or dialog puts it (TextFit.cpp); its window
+  // follows at once.
+  void Flowed(const FlowPlace& place);
+  // Whether its children are laid out by the flow: a page, a dialog.
+  virtual bool FlowsChildren() const { return false; }
 
   // Making the window.
   virtual WindowClass Class() const { return {}; }
@@ -132,8 +138,11 @@ class NativePeer : public Peer {
  protected:
   // After the window is made, with its font: the kind's own state.
   virtual void Created() {}
-  // Where the window goes in its parent's client area.
-  virtual Rect Placement() const { return control_.bounds; }
+  // Where the window goes in its parent's client area: where the flow put
+  // it, or else its place at the form's dpi.
+  virtual Rect Placement() const { return flowed_ ? flowedBounds_ : control_.bounds; }
+  // The kind's own response to a flowed place besides moving there.
+  virtual void FlowedLines(std::size_t) {}
   // Sizes that follow from the font besides those of Placement.
   virtual void Fit() {}
   // Passes the window to CreateWindowExW (the container's window procedure
@@ -161,6 +170,7 @@ class NativePeer : public Peer {
   void SyncWindowText();
   // The nearest window up the parents.
   HWND ParentWindow() const;
+  void ReflowParent();
   int Scale(int designValue) const;
   HFONT ControlFont() const;
   // The text's size in the control's font, on one line.
@@ -170,6 +180,9 @@ class NativePeer : public Peer {
   Control& control_;
   HWND window_ = nullptr;
   int id_ = 0;
+  bool flowed_ = false;
+  Rect flowedBounds_;
+  std::size_t flowedLines_ = 1;
 
  private:
   // insertAfter: where in its siblings' order it goes; nullptr: last.
@@ -178,6 +191,14 @@ class NativePeer : public Peer {
 
 // A peer of the kind's class for `control`.
 std::unique_ptr<NativePeer> MakePeer(BackendState& state, Control& control);
+
+// Whether the system's colours are a high-contrast scheme.
+bool HighContrast();
+
+// Lays out the children of a page or dialog anew (TextFit.cpp): texts that
+// do not fit wrap, what follows moves down. Nothing happens before the
+// container has its window.
+void Reflow(BackendState& state, Control& container);
 
 // The window procedure of forms, notebooks and pages.
 LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -38,6 +38,7 @@ class PagePeer : public ContainerPeer {
   using ContainerPeer::ContainerPeer;
   WindowClass Class() const override;
   bool ShouldShow() const override;
+  bool FlowsChildren() const override { return true; }
 
  protected:
   Rect Placement() const override;
@@ -57,6 +58,11 @@ class FormPeer : public ContainerPeer {
   void RememberFocus(HWND window) { savedFocus_ = window; }
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   void ApplyLayout() override {}
+  // A dialog's controls flow; the main window's flow on its pages.
+  bool FlowsChildren() const override;
+  // The flow moved the dialog's content down by `grown`: the client area
+  // grows with it.
+  void Grow(int grown);
 
  protected:
   void MakeWindow() override {}  // Create, when the form is first shown
@@ -69,7 +75,10 @@ class FormPeer : public ContainerPeer {
   void Place(const RECT* suggested);
   void SaveFocus();
   void RestoreFocus();
+  void PressFocusedButton();
+  void KeepOnScreen();
   HWND savedFocus_ = nullptr;
+  int grown_ = 0;
 };
 
 // ---- Buttons.cpp: texts on the face colour, clicks passed on.
@@ -81,9 +90,9 @@ class LabelPeer : public NativePeer {
   bool Colors(HDC dc, HBRUSH& brush) const override;
 
  protected:
-  // As large as its text.
+  // As large as its text; a text that wraps, as wide as its room.
   Rect Placement() const override;
-  void SyncText() override;
+  void FlowedLines(std::size_t lines) override;
 };
 
 class ButtonPeer : public NativePeer {
@@ -92,6 +101,10 @@ class ButtonPeer : public NativePeer {
   WindowClass Class() const override;
   void OnCommand(UINT code) override;
   bool Colors(HDC dc, HBRUSH& brush) const override;
+
+ protected:
+  // Check boxes and radio buttons: a text on more than one line.
+  void FlowedLines(std::size_t lines) override;
 };
 
 // Check boxes and radio buttons are not automatic: the model decides the
