@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 
+#include "sys/WinText.h"
+
 namespace sys {
 
 // A DLL the process has already loaded is found again; any other is loaded
@@ -22,7 +24,7 @@ inline FARPROC LookUpSystemFunction(const wchar_t* dll, const char* name) {
     wchar_t folder[MAX_PATH];
     const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return nullptr;
-    module = LoadLibraryW((std::wstring(folder, length) + L"\\" + dll).c_str());
+    module = LoadLibraryW((sys::WideString(folder, length) + L"\\" + dll).c_str());
   }
   return module ? GetProcAddress(module, name) : nullptr;
 }

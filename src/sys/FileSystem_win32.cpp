@@ -73,7 +73,7 @@ bool ProcessAlive(std::uint32_t pid) {
 
 // Removes a temporary file, which a scanner may hold for a moment. Older
 // builds gave them the source's read-only flag.
-void Discard(const std::wstring& temp) {
+void Discard(const sys::WideString& temp) {
   SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
   RetryWhileRefused([&] { return DeleteFileW(temp.c_str()) ? 0u : LastError(); }, SleepMs);
 }
@@ -82,7 +82,7 @@ void Discard(const std::wstring& temp) {
 // in place.
 class TemporaryFile {
  public:
-  explicit TemporaryFile(std::wstring path) : path_(std::move(path)) {}
+  explicit TemporaryFile(sys::WideString path) : path_(std::move(path)) {}
   ~TemporaryFile() {
     if (!path_.empty()) Discard(path_);
   }
@@ -91,7 +91,7 @@ class TemporaryFile {
   void Placed() { path_.clear(); }
 
  private:
-  std::wstring path_;
+  sys::WideString path_;
 };
 
 // Copy sizes: large enough to keep the disk busy, small enough to keep
@@ -119,8 +119,8 @@ class Win32FileSystem : public FileSystem {
 
   unsigned CopyOver(const std::string& from, const std::string& to, bool keepExisting) override {
     if (from.empty() || to.empty()) return kErrorPathNotFound;
-    const std::wstring source = Wide(from);
-    const std::wstring target = Wide(to);
+    const sys::WideString source = Wide(from);
+    const sys::WideString target = Wide(to);
     const DWORD sourceAttributes = GetFileAttributesW(source.c_str());
     if (sourceAttributes == INVALID_FILE_ATTRIBUTES) return LastError();
     if (sourceAttributes & FILE_ATTRIBUTE_DIRECTORY) return kErrorAccessDenied;
@@ -143,9 +143,9 @@ class Win32FileSystem : public FileSystem {
     // which would give it the source's read-only, hidden and system
     // attributes and leave no handle to flush.
     std::size_t cut = target.find_last_of(L"\\/");
-    if (cut == std::wstring::npos && target.size() >= 2 && target[1] == L':') cut = 1;
-    const std::wstring folder = cut == std::wstring::npos ? L"" : target.substr(0, cut + 1);
-    std::wstring temp;
+    if (cut == sys::WideString::npos && target.size() >= 2 && target[1] == L':') cut = 1;
+    const sys::WideString folder = cut == sys::WideString::npos ? L"" : target.substr(0, cut + 1);
+    sys::WideString temp;
     HANDLE created = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
       temp = folder + Wide(TemporaryFileName(GetCurrentProcessId(), counter_++));
@@ -185,13 +185,13 @@ class Win32FileSystem : public FileSystem {
 
   void RemoveStaleTemporaries(const std::string& folder) override {
     if (folder.empty()) return;
-    std::wstring prefix = Wide(folder);
+    sys::WideString prefix = Wide(folder);
     if (!IsSeparator(prefix.back())) prefix += L'\\';
     WIN32_FIND_DATAW data;
     // Every name, checked below: a wildcard would match short names too.
     HANDLE find = FindFirstFileW((prefix + L'*').c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return;
-    std::vector<std::wstring> stale;
+    std::vector<sys::WideString> stale;
     do {
       if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) {
         continue;
@@ -201,13 +201,13 @@ class Win32FileSystem : public FileSystem {
       stale.push_back(prefix + data.cFileName);
     } while (FindNextFileW(find, &data));
     FindClose(find);
-    for (const std::wstring& path : stale) Discard(path);
+    for (const sys::WideString& path : stale) Discard(path);
   }
 
   std::vector<Entry> ListEntries(const std::string& folder) const override {
     std::vector<Entry> entries;
     if (folder.empty()) return entries;
-    std::wstring pattern = Wide(folder);
+    sys::WideString pattern = Wide(folder);
     if (!IsSeparator(pattern.back())) pattern += L'\\';
     pattern += L'*';
     WIN32_FIND_DATAW data;
@@ -232,7 +232,7 @@ class Win32FileSystem : public FileSystem {
   Location Locate(const std::string& path) const override {
     Location location;
     if (path.empty()) return location;
-    const std::wstring wide = Wide(path);
+    const sys::WideString wide = Wide(path);
     // No access asked: the entry is opened to learn what it is, never read,
     // and opening does not wait even for a pipe. Backup semantics let a
     // folder be opened at all.
@@ -355,16 +355,16 @@ class Win32FileSystem : public FileSystem {
 
   unsigned WriteAll(const std::string& path, std::string_view bytes) override {
     if (path.empty()) return kErrorPathNotFound;
-    const std::wstring target = Wide(path);
+    const sys::WideString target = Wide(path);
     const DWORD targetAttributes = GetFileAttributesW(target.c_str());
     if (targetAttributes != INVALID_FILE_ATTRIBUTES &&
         (targetAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
       return kErrorAccessDenied;
     }
     std::size_t cut = target.find_last_of(L"\\/");
-    if (cut == std::wstring::npos && target.size() >= 2 && target[1] == L':') cut = 1;
-    const std::wstring folder = cut == std::wstring::npos ? L"" : target.substr(0, cut + 1);
-    std::wstring temp;
+    if (cut == sys::WideString::npos && target.size() >= 2 && target[1] == L':') cut = 1;
+    const sys::WideString folder = cut == sys::WideString::npos ? L"" : target.substr(0, cut + 1);
+    sys::WideString temp;
     HANDLE created = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
       temp = folder + Wide(TemporaryFileName(GetCurrentProcessId(), counter_++));
@@ -406,7 +406,7 @@ class Win32FileSystem : public FileSystem {
 
   unsigned RemoveFile(const std::string& path) override {
     if (path.empty()) return kErrorPathNotFound;
-    const std::wstring wide = Wide(path);
+    const sys::WideString wide = Wide(path);
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return kErrorAccessDenied;

@@ -35,7 +35,7 @@ class Handle {
   HANDLE handle_;
 };
 
-std::wstring QueriedPath(DWORD pid) {
+sys::WideString QueriedPath(DWORD pid) {
   static const DynamicFn<BOOL(WINAPI*)(HANDLE, DWORD, LPWSTR, PDWORD)> query(
       L"kernel32.dll", "QueryFullProcessImageNameW");
   if (!query) return {};
@@ -44,7 +44,7 @@ std::wstring QueriedPath(DWORD pid) {
   std::vector<wchar_t> buffer(MAX_PATH);
   for (int attempt = 0; attempt < 4; ++attempt) {
     DWORD size = static_cast<DWORD>(buffer.size());
-    if (query(process.get(), 0, buffer.data(), &size)) return std::wstring(buffer.data(), size);
+    if (query(process.get(), 0, buffer.data(), &size)) return sys::WideString(buffer.data(), size);
     if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return {};
     buffer.resize(buffer.size() * 4);
   }
@@ -53,7 +53,7 @@ std::wstring QueriedPath(DWORD pid) {
 
 // The first module of a process is its program. A 32-bit program cannot
 // list a 64-bit process's modules, which the query above covers.
-std::wstring ModulePath(DWORD pid) {
+sys::WideString ModulePath(DWORD pid) {
   Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid));
   if (!snapshot.valid()) return {};
   MODULEENTRY32W module{};
@@ -73,7 +73,7 @@ std::vector<std::string> RunningPrograms() {
   for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
        more = Process32NextW(snapshot.get(), &entry)) {
     if (entry.th32ProcessID == 0) continue;  // the idle process
-    std::wstring path = QueriedPath(entry.th32ProcessID);
+    sys::WideString path = QueriedPath(entry.th32ProcessID);
     if (path.empty()) path = ModulePath(entry.th32ProcessID);
     if (!path.empty()) programs.push_back(Narrow(path));
   }
@@ -81,7 +81,7 @@ std::vector<std::string> RunningPrograms() {
 }
 
 std::string EnvironmentVariable(const std::string& name) {
-  const std::wstring wideName = Wide(name);
+  const sys::WideString wideName = Wide(name);
   std::vector<wchar_t> buffer(MAX_PATH);
   for (int attempt = 0; attempt < 4; ++attempt) {
     const DWORD n =

@@ -60,7 +60,7 @@ unsigned Create(RegistryRoot root, const std::string& key, RegistryView view, Ke
 }
 
 // RegDeleteTree is Vista's; this walks the tree itself.
-unsigned DeleteTree(HKEY parent, const std::wstring& name, REGSAM view) {
+unsigned DeleteTree(HKEY parent, const sys::WideString& name, REGSAM view) {
   {
     HKEY raw = nullptr;
     LONG opened = RegOpenKeyExW(parent, name.c_str(), 0,
@@ -76,7 +76,7 @@ unsigned DeleteTree(HKEY parent, const std::wstring& name, REGSAM view) {
       if (RegEnumKeyExW(key.get(), 0, child, &length, nullptr, nullptr, nullptr, nullptr) !=
           ERROR_SUCCESS)
         break;
-      if (const unsigned code = DeleteTree(key.get(), std::wstring(child, length), view))
+      if (const unsigned code = DeleteTree(key.get(), sys::WideString(child, length), view))
         return code;
     }
   }
@@ -93,7 +93,7 @@ class Win32Registry : public Registry {
                                         RegistryView view) const override {
     Key opened;
     if (Open(root, key, view, KEY_QUERY_VALUE, opened) != 0) return std::nullopt;
-    const std::wstring wideName = Wide(name);
+    const sys::WideString wideName = Wide(name);
     DWORD type = 0, size = 0;
     if (RegQueryValueExW(opened.get(), wideName.c_str(), nullptr, &type, nullptr, &size) !=
             ERROR_SUCCESS ||
@@ -140,7 +140,7 @@ class Win32Registry : public Registry {
                        const std::string& value, RegistryView view) override {
     Key created;
     if (const unsigned code = Create(root, key, view, created)) return code;
-    const std::wstring data = Wide(value);
+    const sys::WideString data = Wide(value);
     return static_cast<unsigned>(RegSetValueExW(
         created.get(), Wide(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
         static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))));

@@ -3,9 +3,9 @@
 
 namespace sys {
 
-std::wstring Wide(std::string_view utf8) {
+sys::WideString Wide(std::string_view utf8) {
   const std::u16string text = Utf8ToUtf16(utf8);
-  return std::wstring(text.begin(), text.end());
+  return sys::WideString(text.begin(), text.end());
 }
 
 std::string Narrow(std::wstring_view wide) {

@@ -68,7 +68,7 @@ void ComboBoxPeer::SyncChoice() {
   auto& box = static_cast<ComboBox&>(control_);
   const int wanted = box.itemIndex();
   const int shown = static_cast<int>(SendMessageW(window_, CB_GETCURSEL, 0, 0));
-  const std::wstring text = Wide(box.text());
+  const sys::WideString text = Wide(box.text());
   if (wanted >= 0) {
     if (shown != wanted || WindowTextOf(window_) != text)
       SendMessageW(window_, CB_SETCURSEL, static_cast<WPARAM>(wanted), 0);

@@ -45,7 +45,7 @@ void MemoPeer::SyncLines() {
   if (!window_) return;
   const auto& memo = static_cast<Memo&>(control_);
   const auto& lines = memo.lines();
-  std::wstring all;
+  sys::WideString all;
   std::size_t caret = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) all += L"\r\n";

@@ -100,7 +100,7 @@ bool FolderListPeer::DrawItem(const DRAWITEMSTRUCT& item) const {
 
   const int level = static_cast<int>(SendMessageW(window_, LB_GETITEMDATA, item.itemID, 0));
   const LRESULT length = SendMessageW(window_, LB_GETTEXTLEN, item.itemID, 0);
-  std::wstring label(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, L'\0');
+  sys::WideString label(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, L'\0');
   SendMessageW(window_, LB_GETTEXT, item.itemID, reinterpret_cast<LPARAM>(label.data()));
   label.resize(static_cast<std::size_t>(std::max<LRESULT>(length, 0)));
 

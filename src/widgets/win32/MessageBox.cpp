@@ -57,7 +57,7 @@ class BoxMeasure : public TextMeasure {
  public:
   explicit BoxMeasure(HDC dc) : dc_(dc) {}
   int Width(const FlowItem&, std::string_view text) const override {
-    const std::wstring wide = Wide(std::string(text));
+    const sys::WideString wide = Wide(std::string(text));
     RECT size{0, 0, 0, 0};
     DrawTextW(dc_, wide.c_str(), static_cast<int>(wide.size()), &size,
               DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX);
@@ -73,8 +73,8 @@ class BoxMeasure : public TextMeasure {
 // The text broken into lines no wider than `width`, with Windows' line
 // ends, for an edit control that does not wrap by itself: every character
 // stays in sight, a name longer than a line included.
-std::wstring BrokenForEdit(HDC dc, const std::string& text, int width) {
-  std::wstring out;
+sys::WideString BrokenForEdit(HDC dc, const std::string& text, int width) {
+  sys::WideString out;
   for (const std::string& line : WrapText(text, width, FlowItem{}, BoxMeasure(dc)))
     out += (out.empty() ? L"" : L"\r\n") + Wide(line);
   return out;
@@ -83,7 +83,7 @@ std::wstring BrokenForEdit(HDC dc, const std::string& text, int width) {
 void BuildBox(HWND box, const BoxState& state) {
   const MessageRequest& request = *state.request;
   SetWindowTextW(box, Wide(request.caption).c_str());
-  const std::wstring text = Wide(request.text);
+  const sys::WideString text = Wide(request.text);
   const wchar_t* iconName = request.kind == BoxKind::Question ? IDI_WARNING
                             : request.kind == BoxKind::Error  ? IDI_ERROR
                                                               : nullptr;

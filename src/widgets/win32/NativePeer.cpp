@@ -25,9 +25,9 @@ std::vector<Control*> KeyboardOrder(const Control& parent) {
 
 }  // namespace
 
-std::wstring WindowTextOf(HWND window) {
+sys::WideString WindowTextOf(HWND window) {
   const int length = GetWindowTextLengthW(window);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  sys::WideString text(static_cast<std::size_t>(length) + 1, L'\0');
   const int got = GetWindowTextW(window, text.data(), length + 1);
   text.resize(static_cast<std::size_t>(std::max(got, 0)));
   return text;
@@ -90,7 +90,7 @@ void NativePeer::Create(HWND parent, HWND insertAfter, bool groupStart) {
   if (native.focusable && control_.tabStop) style |= WS_TABSTOP;
   if (groupStart) style |= WS_GROUP;
 
-  const std::wstring text = native.captioned ? Wide(control_.text()) : std::wstring();
+  const sys::WideString text = native.captioned ? Wide(control_.text()) : sys::WideString();
   const Rect at = Placement();
   id_ = state_.nextId++;
   window_ = CreateWindowExW(
@@ -155,7 +155,7 @@ void NativePeer::SyncText() {
 
 void NativePeer::SyncWindowText() {
   if (!window_) return;
-  const std::wstring text = Wide(control_.text());
+  const sys::WideString text = Wide(control_.text());
   if (WindowTextOf(window_) != text) SetWindowTextW(window_, text.c_str());
 }
 
@@ -220,7 +220,7 @@ HFONT NativePeer::ControlFont() const {
 // Measured on a memory DC of the screen's kind: the same pixels as on the
 // control's own, without fetching one for every control.
 SIZE NativePeer::TextSize(const std::string& text) const {
-  std::wstring wide = Wide(text);
+  sys::WideString wide = Wide(text);
   if (wide.empty()) wide = L" ";
   HDC dc = state_.measuring.Screen();
   RECT size{0, 0, 0, 0};

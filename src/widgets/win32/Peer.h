@@ -211,6 +211,6 @@ HWND FirstTabItem(HWND container);
 
 bool ContainsFocus(HWND window);
 
-std::wstring WindowTextOf(HWND window);
+sys::WideString WindowTextOf(HWND window);
 
 }  // namespace widgets::win32

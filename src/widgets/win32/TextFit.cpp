@@ -27,7 +27,7 @@ class FontMeasure : public TextMeasure {
   // As the control draws a line: tabs expanded, "&" marking a shortcut.
   int Width(const FlowItem& item, std::string_view text) const override {
     if (text.empty()) return 0;
-    const std::wstring wide = Wide(std::string(text));
+    const sys::WideString wide = Wide(std::string(text));
     HDC dc = state_.measuring.Screen();
     ScopedSelectObject font(dc, Font(item));
     RECT size{0, 0, 0, 0};
