@@ -81,10 +81,21 @@ void Reflow(BackendState& state, Control& container) {
     POINT origin{0, 0};
     MapWindowPoints(containerPeer->window(), formPeer->window(), &origin, 1);
     area.right = form->clientWidth - origin.x - form->Scale(kPageMargin);
-    // The row of buttons at the foot stays where it is.
+    // The row of buttons at the foot stays where it is, and so does the
+    // progress line above it (a bar and the caption just over it): pushed
+    // down, it would cover the buttons while it shows.
     int foot = INT_MIN;
     for (const Control* c : container.children())
       if (c->kind() == Kind::Button) foot = std::max(foot, c->bounds.top);
+    for (const Control* bar : container.children()) {
+      if (bar->kind() != Kind::ProgressBar) continue;
+      foot = foot == INT_MIN ? bar->bounds.top : std::min(foot, bar->bounds.top);
+      for (const Control* c : container.children()) {
+        const int gap = bar->bounds.top - (c->bounds.top + c->bounds.height);
+        if (c->kind() == Kind::Label && c->bounds.left == bar->bounds.left && gap >= 0 && gap <= 4)
+          foot = std::min(foot, c->bounds.top);
+      }
+    }
     if (foot != INT_MIN) area.foot = foot;
   }
 
