@@ -193,8 +193,21 @@ class PosixFileSystem : public FileSystem {
     if (::fstat(in.get(), &st) != 0) return WinErrorFromErrno(errno);
     if (S_ISDIR(st.st_mode)) return kErrorAccessDenied;
 
-    const std::size_t slash = dst.path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : dst.path.substr(0, slash + 1);
+    // The copy keeps the mode it was created with: a package file without
+    // write bits must not make the game's file read-only.
+    return WriteReplacing(
+        dst.path, [&](int out) { return CopyData(in.get(), out, st.st_size); }, keepExisting);
+  }
+
+  // Writes a new file beside `target` through `fill`, puts it on the disk
+  // and only then in `target`'s place, so that a failure or a power cut
+  // never leaves a half-written or empty file under that name; the
+  // temporary file is gone on every way out. No retry as on Windows: nothing
+  // here holds a file against a rename for a moment.
+  unsigned WriteReplacing(const std::string& target, const std::function<unsigned(int)>& fill,
+                          bool keepExisting) {
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -206,17 +219,10 @@ class PosixFileSystem : public FileSystem {
     if (fd < 0) return kErrorAlreadyExists;
     TemporaryFile guard(temp);
     FileDescriptor out(fd);
-
-    // The copy keeps the mode it was created with: a package file without
-    // write bits must not make the game's file read-only.
-    unsigned error = CopyData(in.get(), out.get(), st.st_size);
-    // On disk before the rename, so that a power cut cannot leave the new
-    // name on an empty file.
+    unsigned error = fill(out.get());
     if (error == 0 && ::fdatasync(out.get()) != 0) error = WinErrorFromErrno(errno);
     if (error == 0 && ::close(out.release()) != 0) error = WinErrorFromErrno(errno);
-    // No retry as on Windows: nothing here holds a file against a rename
-    // for a moment.
-    if (error == 0) error = Replace(temp, dst.path, keepExisting);
+    if (error == 0) error = Replace(temp, target, keepExisting);
     if (error == 0) guard.Placed();
     return error;
   }
@@ -400,32 +406,18 @@ class PosixFileSystem : public FileSystem {
       return kErrorAccessDenied;
     }
     if (!dst.exists && dst.mustBeFolder) return kErrorInvalidName;
-    const std::size_t slash = dst.path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : dst.path.substr(0, slash + 1);
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-      temp =
-          folder + TemporaryFileName(static_cast<std::uint32_t>(::getpid()), counter_.fetch_add(1));
-      fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd < 0 && errno != EEXIST) return WinErrorFromErrno(errno);
-    }
-    if (fd < 0) return kErrorAlreadyExists;
-    TemporaryFile guard(temp);
-    FileDescriptor out(fd);
-    for (std::size_t written = 0; written < bytes.size();) {
-      const ssize_t w = ::write(out.get(), bytes.data() + written, bytes.size() - written);
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        return WinErrorFromErrno(errno);
+    const auto fill = [&](int out) -> unsigned {
+      for (std::size_t written = 0; written < bytes.size();) {
+        const ssize_t w = ::write(out, bytes.data() + written, bytes.size() - written);
+        if (w < 0) {
+          if (errno == EINTR) continue;
+          return WinErrorFromErrno(errno);
+        }
+        written += static_cast<std::size_t>(w);
       }
-      written += static_cast<std::size_t>(w);
-    }
-    if (::fdatasync(out.get()) != 0) return WinErrorFromErrno(errno);
-    if (::close(out.release()) != 0) return WinErrorFromErrno(errno);
-    if (::rename(temp.c_str(), dst.path.c_str()) != 0) return WinErrorFromErrno(errno);
-    guard.Placed();
-    return 0;
+      return 0;
+    };
+    return WriteReplacing(dst.path, fill, /*keepExisting=*/false);
   }
 
   unsigned RemoveFile(const std::string& path) override {

@@ -117,6 +117,43 @@ class Win32FileSystem : public FileSystem {
     return CreateDirectoryW(Wide(path).c_str(), nullptr) ? 0 : LastError();
   }
 
+  // Writes a new file beside `target` through `fill` (a rename within one
+  // folder is the last step), puts it on the disk and only then in
+  // `target`'s place, so that a failure or a power cut never leaves a
+  // half-written or empty file under that name; the temporary file is gone
+  // on every way out. A replace refused for a moment is tried again within
+  // `retryMs`.
+  unsigned WriteReplacing(const sys::WideString& target, const std::function<unsigned(HANDLE)>& fill,
+                          bool keepExisting, unsigned& retryMs) {
+    std::size_t cut = target.find_last_of(L"\\/");
+    if (cut == sys::WideString::npos && target.size() >= 2 && target[1] == L':') cut = 1;
+    const sys::WideString folder = cut == sys::WideString::npos ? L"" : target.substr(0, cut + 1);
+    sys::WideString temp;
+    HANDLE created = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
+      temp = folder + Wide(TemporaryFileName(GetCurrentProcessId(), counter_++));
+      created = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (created == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS &&
+          GetLastError() != ERROR_ALREADY_EXISTS) {
+        return LastError();
+      }
+    }
+    if (created == INVALID_HANDLE_VALUE) return kErrorAlreadyExists;
+    TemporaryFile guard(temp);
+    Handle out(created);
+    unsigned error = fill(out.get());
+    if (error == 0 && !FlushFileBuffers(out.get())) error = LastError();
+    if (!out.Close() && error == 0) error = LastError();
+    if (error != 0) return error;
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (keepExisting ? 0 : MOVEFILE_REPLACE_EXISTING);
+    error = RetryWhileRefusedWithin(
+        [&] { return MoveFileExW(temp.c_str(), target.c_str(), flags) ? 0u : LastError(); },
+        SleepMs, retryMs);
+    if (error == 0) guard.Placed();
+    return error;
+  }
+
   unsigned CopyOver(const std::string& from, const std::string& to, bool keepExisting) override {
     if (from.empty() || to.empty()) return kErrorPathNotFound;
     const sys::WideString source = Wide(from);
@@ -138,45 +175,18 @@ class Win32FileSystem : public FileSystem {
                           nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!in.valid()) return LastError();
 
-    // The temporary file goes beside the target, so that the last step is a
-    // rename within one folder. It is written here rather than by CopyFileW,
-    // which would give it the source's read-only, hidden and system
-    // attributes and leave no handle to flush.
-    std::size_t cut = target.find_last_of(L"\\/");
-    if (cut == sys::WideString::npos && target.size() >= 2 && target[1] == L':') cut = 1;
-    const sys::WideString folder = cut == sys::WideString::npos ? L"" : target.substr(0, cut + 1);
-    sys::WideString temp;
-    HANDLE created = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
-      temp = folder + Wide(TemporaryFileName(GetCurrentProcessId(), counter_++));
-      created = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (created == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS &&
-          GetLastError() != ERROR_ALREADY_EXISTS) {
-        return LastError();
-      }
-    }
-    if (created == INVALID_HANDLE_VALUE) return kErrorAlreadyExists;
-    TemporaryFile guard(temp);
-    Handle out(created);
-
-    unsigned error = CopyData(in.get(), out.get());
-    // On disk before the rename, so that a power cut cannot leave the new
-    // name on an empty file.
-    if (error == 0 && !FlushFileBuffers(out.get())) error = LastError();
-    if (!out.Close() && error == 0) error = LastError();
-    in.Close();
-    if (error == 0) {
-      const DWORD flags = MOVEFILE_WRITE_THROUGH | (keepExisting ? 0 : MOVEFILE_REPLACE_EXISTING);
-      unsigned own = 0;
-      error = RetryWhileRefusedWithin(
-          [&] { return MoveFileExW(temp.c_str(), target.c_str(), flags) ? 0u : LastError(); },
-          SleepMs, RetryBudget(own));
-      if (error == 0) {
-        guard.Placed();
-        return 0;
-      }
-    }
+    // Written here rather than by CopyFileW, which would give the copy the
+    // source's read-only, hidden and system attributes and leave no handle
+    // to flush.
+    unsigned own = 0;
+    unsigned error = WriteReplacing(
+        target,
+        [&](HANDLE out) {
+          const unsigned copied = CopyData(in.get(), out);
+          in.Close();
+          return copied;
+        },
+        keepExisting, RetryBudget(own));
     if (keepExisting && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) {
       error = kErrorFileExists;
     }
@@ -361,47 +371,19 @@ class Win32FileSystem : public FileSystem {
         (targetAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
       return kErrorAccessDenied;
     }
-    std::size_t cut = target.find_last_of(L"\\/");
-    if (cut == sys::WideString::npos && target.size() >= 2 && target[1] == L':') cut = 1;
-    const sys::WideString folder = cut == sys::WideString::npos ? L"" : target.substr(0, cut + 1);
-    sys::WideString temp;
-    HANDLE created = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
-      temp = folder + Wide(TemporaryFileName(GetCurrentProcessId(), counter_++));
-      created = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (created == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS &&
-          GetLastError() != ERROR_ALREADY_EXISTS) {
-        return LastError();
+    const auto fill = [&](HANDLE out) -> unsigned {
+      for (std::size_t written = 0; written < bytes.size();) {
+        const DWORD piece =
+            static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, kChunk));
+        DWORD n = 0;
+        if (!WriteFile(out, bytes.data() + written, piece, &n, nullptr)) return LastError();
+        if (n == 0) return kErrorDiskFull;
+        written += n;
       }
-    }
-    if (created == INVALID_HANDLE_VALUE) return kErrorAlreadyExists;
-    TemporaryFile guard(temp);
-    Handle out(created);
-    unsigned error = 0;
-    for (std::size_t written = 0; written < bytes.size() && error == 0;) {
-      const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, kChunk));
-      DWORD n = 0;
-      if (!WriteFile(out.get(), bytes.data() + written, piece, &n, nullptr)) {
-        error = LastError();
-      } else if (n == 0) {
-        error = kErrorDiskFull;
-      }
-      written += n;
-    }
-    if (error == 0 && !FlushFileBuffers(out.get())) error = LastError();
-    if (!out.Close() && error == 0) error = LastError();
-    if (error != 0) return error;
-    error = RetryWhileRefused(
-        [&] {
-          return MoveFileExW(temp.c_str(), target.c_str(),
-                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-                     ? 0u
-                     : LastError();
-        },
-        SleepMs);
-    if (error == 0) guard.Placed();
-    return error;
+      return 0;
+    };
+    unsigned budget = 2000;  // two seconds of its own, whatever budget a run of copies shares
+    return WriteReplacing(target, fill, /*keepExisting=*/false, budget);
   }
 
   unsigned RemoveFile(const std::string& path) override {
