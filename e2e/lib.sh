@@ -146,6 +146,25 @@ windows_rect() {  # caption...
   ((r < 0)) || echo "$l $t $r $b"
 }
 
+# The screen cropped to the windows with these captions, as <name>.png in
+# $out ($tmp holds the whole screen; desk_x, desk_y from desktop_origin).
+shot() {  # name caption...
+  local name=$1 rect l t r b
+  shift
+  rect=$(windows_rect "$@")
+  # Let the last change paint.
+  sleep 0.7
+  import -display "$DISPLAY" -window root "$tmp/screen.png"
+  if [[ -z $rect ]]; then
+    fail "$name.png: none of the windows ($*) found"
+    return
+  fi
+  read -r l t r b <<<"$rect"
+  convert "$tmp/screen.png" -crop "$((r - l))x$((b - t))+$((l + desk_x))+$((t + desk_y))" \
+    +repage "$out/$name.png"
+  ok "$out/$name.png ($((r - l)) x $((b - t)))"
+}
+
 # Checks that a visible control of the window shows the text.
 expect_text() {  # caption text
   if drive expect-text "$1" "$2" >/dev/null; then

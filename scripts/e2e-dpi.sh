@@ -79,22 +79,6 @@ check_control() {  # caption text left top width height
 page_x() { echo $(($(S 160) + $(S 4) + $(S "$1"))); }
 page_y() { echo $(($(S -24) + $(S 24) + $(S "$1"))); }
 
-shot() {  # name caption...
-  local name=$1 rect l t r b
-  shift
-  rect=$(windows_rect "$@")
-  sleep 0.7
-  import -display "$DISPLAY" -window root "$tmp/screen.png"
-  if [[ -z $rect ]]; then
-    fail "$name.png: none of the windows ($*) found"
-    return
-  fi
-  read -r l t r b <<<"$rect"
-  convert "$tmp/screen.png" -crop "$((r - l))x$((b - t))+$((l + desk_x))+$((t + desk_y))" +repage \
-    "$out/$name.png"
-  ok "$out/$name.png ($((r - l)) x $((b - t)))"
-}
-
 pkg=$tmp/package
 e2e_package "$pkg"
 e2e_start "$pkg" "$tmp/elsewhere"

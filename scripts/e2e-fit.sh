@@ -18,22 +18,6 @@ rm -f "$out"/*.png
 info "dpi ${QUORREL_DPI:-96}, screen ${QUORREL_SCREEN:-1024x768}, display $DISPLAY"
 desktop_origin
 
-shot() {  # name caption...
-  local name=$1 rect l t r b
-  shift
-  rect=$(windows_rect "$@")
-  sleep 0.7
-  import -display "$DISPLAY" -window root "$tmp/screen.png"
-  if [[ -z $rect ]]; then
-    fail "$name.png: none of the windows ($*) found"
-    return
-  fi
-  read -r l t r b <<<"$rect"
-  convert "$tmp/screen.png" -crop "$((r - l))x$((b - t))+$((l + desk_x))+$((t + desk_y))" +repage \
-    "$out/$name.png"
-  ok "$out/$name.png ($((r - l)) x $((b - t)))"
-}
-
 fits() {  # caption what
   local result
   if result=$(drive fits "$1" 2>&1); then

@@ -24,23 +24,6 @@ row_text="Bolt Ace Coupe (blue)"
 done_text="Setup has successfully finished."
 uninstall_keys='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 
-# The screen cropped to the windows with these captions, as <name>.png.
-shot() {  # name caption...
-  local name=$1 rect l t r b
-  shift
-  rect=$(windows_rect "$@")
-  sleep 0.7
-  import -display "$DISPLAY" -window root "$tmp/screen.png"
-  if [[ -z $rect ]]; then
-    fail "$name.png: none of the windows ($*) found"
-    return
-  fi
-  read -r l t r b <<<"$rect"
-  convert "$tmp/screen.png" -crop "$((r - l))x$((b - t))+$((l + desk_x))+$((t + desk_y))" \
-    +repage "$out/$name.png"
-  ok "$out/$name.png"
-}
-
 # A message box: its screenshot with the window below it, then its text
 # checked and answered.
 result_box() {  # name text

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sys/CommandLine.h"
+#include "sys/DynamicFn.h"
 #include "sys/FileSystem.h"
 #include "sys/Registry.h"
 #include "sys/Text.h"
@@ -34,16 +35,11 @@ namespace {
 // The program runs from a downloaded folder: never let a DLL planted beside
 // it be loaded in place of a system one.
 void RestrictDllSearch() {
-  HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-  if (!kernel) return;
   // Looked up rather than imported: neither exists on every Windows version
   // the program runs on.
-  using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
-  using SetDllDirectoryFn = BOOL(WINAPI*)(LPCWSTR);
-  auto setDefault = reinterpret_cast<SetDefaultDllDirectoriesFn>(
-      reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
-  auto setDirectory = reinterpret_cast<SetDllDirectoryFn>(
-      reinterpret_cast<void*>(GetProcAddress(kernel, "SetDllDirectoryW")));
+  const sys::DynamicFn<BOOL(WINAPI*)(DWORD)> setDefault(L"kernel32.dll",
+                                                         "SetDefaultDllDirectories");
+  const sys::DynamicFn<BOOL(WINAPI*)(LPCWSTR)> setDirectory(L"kernel32.dll", "SetDllDirectoryW");
   if (setDefault) setDefault(0x00000800 /* LOAD_LIBRARY_SEARCH_SYSTEM32 */);
   if (setDirectory) setDirectory(L"");
 }

@@ -21,9 +21,6 @@ std::string ErrorBoxText(const std::string& message) {
   return message;
 }
 
-std::unique_ptr<Bitmap> Backend::ReadBitmap(const sys::FileSystem& fs, const std::string& path) {
-  return ReadBitmapFile(fs, path);
-}
 
 void Backend::RunAside(const std::function<void()>& work, unsigned, const std::function<void()>&) {
   work();

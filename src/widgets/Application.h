@@ -42,11 +42,6 @@ class Backend {
   // Hands a target such as "mailto:..." to the system's handler, as one
   // argument and never through a command line.
   virtual void OpenWithShell(const std::string& target) = 0;
-  // Reads a Windows bitmap file; throws sys::Error("Bitmap ist ungültig")
-  // for a file that is not one. The portable reader serves unless the
-  // platform has its own.
-  virtual std::unique_ptr<Bitmap> ReadBitmap(const sys::FileSystem& fs, const std::string& path);
-
   // Runs `work` to its end while the windows keep answering: on a thread of
   // its own, the event loop going on meanwhile, where the back-end can;
   // otherwise here and now. What `work` throws is thrown here again. `slow`

@@ -32,8 +32,9 @@ class Win32Backend : public Backend {
   void RunLoop(Application& app) override;
   Answer ShowMessage(const MessageRequest& request) override;
   void OpenWithShell(const std::string& target) override;
-  // Windows' own bitmap reader, so that every bitmap Windows reads shows.
-  std::unique_ptr<Bitmap> ReadBitmap(const sys::FileSystem& fs, const std::string& path) override;
+  // Windows' own bitmap reader, which the program hands the wizard; throws
+  // sys::Error("Bitmap ist ungültig") for a file that is not a bitmap.
+  std::unique_ptr<Bitmap> ReadBitmap(const sys::FileSystem& fs, const std::string& path);
   // The work on a thread of its own; this thread runs the event loop until
   // it has ended.
   void RunAside(const std::function<void()>& work, unsigned slowMs,
