@@ -30,8 +30,21 @@ fail() {
 }
 info() { echo "info: $*"; }
 
-# The driver, its output on stdout.
-drive() { wine "$driver" "$@"; }
+# The driver, its output on stdout. It prints each command before it runs
+# it, so a failure with nothing printed means Wine did not get it started
+# (seen once on a loaded machine); that is tried once more.
+drive() {
+  local said rc=0
+  said=$(mktemp -p "$tmp")
+  { wine "$driver" "$@" | tee "$said"; rc=${PIPESTATUS[0]}; } || true
+  if [[ $rc -ne 0 && ! -s $said ]]; then
+    echo "info: the driver ended with $rc before its first step; once more" >&2
+    rc=0
+    wine "$driver" "$@" || rc=$?
+  fi
+  rm -f "$said"
+  return "$rc"
+}
 
 # A driver step that the rest of the run builds on: when it fails there is
 # nothing sensible left to check.
