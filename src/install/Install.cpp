@@ -34,6 +34,7 @@ class Run {
     if (!fs_.IsFolder(path)) {
       const unsigned code = fs_.MakeFolder(path);
       if (code != 0) throw Stopped(code, std::move(failures_));
+      if (journal_) journal_->Made(path);
     }
     Tidy(path);
   }
@@ -50,6 +51,7 @@ class Run {
       const std::string folder = path + name.substr(start, cut - start);
       if (!fs_.IsFolder(folder)) {
         if (const unsigned code = fs_.MakeFolder(folder)) return code;
+        if (journal_) journal_->Made(folder);
       }
       Tidy(folder);
       path = folder + "\\";

@@ -121,8 +121,19 @@ void Journal::Written(const std::string& gameFile, const std::string& source) {
   if (state.order == 0) state.order = ++next_;
 }
 
+void Journal::Made(const std::string& folder) {
+  const std::string relative = Relative(folder);
+  // install_backup\ holds the record itself; it is never taken back.
+  if (!IsSafeRecordPath(relative) || sys::FoldCase(relative) == kBackupFolder) return;
+  for (const std::string& known : folders_) {
+    if (sys::FoldCase(known) == sys::FoldCase(relative)) return;
+  }
+  folders_.push_back(relative);
+}
+
 Installation Journal::Current() const {
   Installation current = entry_;
+  current.folders = folders_;
   std::vector<const State*> written;
   for (const auto& entry : states_) {
     // A name Windows would not find again is no file to undo.
@@ -150,7 +161,10 @@ unsigned Journal::Finish() {
   }
   PruneEmptyFolders(fs_, game_ + own);
   const Installation current = Current();
-  if (current.files.empty()) return 0;
+  if (current.files.empty()) {
+    RemoveEmptyFolders(fs_, game_, current.folders);
+    return 0;
+  }
   record_.installations.push_back(current);
   // With every backup declined nothing has made the folder yet.
   const std::string folder = game_ + kBackupFolder;

@@ -44,8 +44,12 @@ class Journal {
   // `gameFile` was written; `source` is what it was copied from.
   void Written(const std::string& gameFile, const std::string& source);
 
-  // Adds this installation to the record when it wrote anything. Returns 0 or
-  // the error code of writing the record.
+  // The run made `folder` (inside the game folder) for its files or backups.
+  void Made(const std::string& folder);
+
+  // Adds this installation to the record when it wrote anything; otherwise
+  // removes the folders it made. Returns 0 or the error code of writing the
+  // record.
   unsigned Finish();
 
   // The installation as recorded so far (its files in the order first written).
@@ -70,6 +74,7 @@ class Journal {
   Installation entry_;
   Record record_;
   std::map<std::string, State> states_;  // by folded relative path
+  std::vector<std::string> folders_;      // relative, in the order made
   std::size_t next_ = 0;
 };
 

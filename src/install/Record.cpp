@@ -125,6 +125,14 @@ void PruneEmptyFolders(sys::FileSystem& fs, const std::string& folder) {
   if (fs.ListEntries(folder).empty()) fs.RemoveFolder(folder);
 }
 
+void RemoveEmptyFolders(sys::FileSystem& fs, const std::string& game,
+                        const std::vector<std::string>& folders) {
+  for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+    const std::string path = game + *it;
+    if (fs.IsFolder(path) && fs.ListEntries(path).empty()) fs.RemoveFolder(path);
+  }
+}
+
 bool IsSafeRecordPath(std::string_view path) {
   if (path.empty() || HasControl(path) || path.find('/') != std::string_view::npos) return false;
   if (!package::IsSafeName(std::string(path))) return false;
@@ -162,6 +170,7 @@ std::string FormatRecord(const Record& record) {
       text += (i ? "|" : "") + name;
     }
     text += "\r\nlanguage=" + OneLine(entry.language) + "\r\n";
+    for (const std::string& folder : entry.folders) text += "folder=" + folder + "\r\n";
     for (const RecordedFile& file : entry.files) {
       text += "file=" + file.path + "\r\n";
       text += "written=" + file.written + "\r\n";
@@ -190,6 +199,7 @@ bool ParseRecord(std::string_view text, Record& record, std::string* why) {
   Installation* entry = nullptr;
   std::set<std::string> seenKeys;  // of the heading of `entry`
   std::set<std::string> seenPaths;  // of the files of `entry`, folded
+  std::set<std::string> seenFolders;  // of `entry`, folded
   // Where the file group of `entry` stands: 0 wants file=, 1 written=, 2 before=.
   int group = 0;
   const auto headingComplete = [&] { return seenKeys.size() == std::size(kHeadingKeys); };
@@ -213,6 +223,7 @@ bool ParseRecord(std::string_view text, Record& record, std::string* why) {
       entry->id = id;
       seenKeys.clear();
       seenPaths.clear();
+      seenFolders.clear();
       group = 0;
       continue;
     }
@@ -252,7 +263,15 @@ bool ParseRecord(std::string_view text, Record& record, std::string* why) {
       continue;
     }
     if (!headingComplete()) return fail(n, "installation without its heading");
-    if (key == "file" && group == 0) {
+    if (key == "folder") {
+      if (!entry->files.empty() || group != 0) return fail(n, "folder after the files");
+      // install_backup\ keeps the originals and the record: never undone.
+      if (!IsSafeRecordPath(value) || sys::FoldCase(value) == kBackupFolder) {
+        return fail(n, "unsafe path");
+      }
+      if (!seenFolders.insert(sys::FoldCase(value)).second) return fail(n, "folder repeated");
+      entry->folders.emplace_back(value);
+    } else if (key == "file" && group == 0) {
       if (!IsSafeRecordPath(value) || IsInBackupFolder(value)) return fail(n, "unsafe path");
       if (!seenPaths.insert(sys::FoldCase(value)).second) return fail(n, "file repeated");
       entry->files.push_back(RecordedFile{std::string(value), {}, {}});

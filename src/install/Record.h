@@ -49,7 +49,10 @@ struct Installation {
   std::string row;                   // the catalogue row replaced, in English
   std::array<std::string, 8> targets;  // models 1-3, sounds on, off, 0, 1, horn
   std::string language;                // "english"
-  std::vector<RecordedFile> files;     // in the order first written
+  // Folders inside the game folder it made, in the order made; undoing
+  // removes those that are empty again.
+  std::vector<std::string> folders;
+  std::vector<RecordedFile> files;  // in the order first written
 };
 
 struct Record {
@@ -63,8 +66,8 @@ std::string FormatRecord(const Record& record);
 // Reads a record. Refuses (false, `record` empty, `why` says where) anything
 // this program would not have written: an unknown line, a missing or repeated
 // key, ids out of order, a hash that is no SHA-256, and a path that could
-// lead outside the game folder (see IsSafeRecordPath) or a copy outside
-// install_backup\.
+// lead outside the game folder (see IsSafeRecordPath), a copy outside
+// install_backup\ or install_backup\ itself as a made folder.
 bool ParseRecord(std::string_view text, Record& record, std::string* why = nullptr);
 
 // A relative path inside the game folder as the record writes it: parts
@@ -96,6 +99,11 @@ std::string LocalTimestamp();
 // `path` as the record keeps it and Windows finds it: "/" as "\", no empty
 // parts, and no dots or blanks at the end of a part (Windows drops them).
 std::string RecordPath(std::string_view path);
+
+// Removes those of `folders` (inside the game folder `game`, in the order
+// they were made) that are empty, the last made first. Best effort.
+void RemoveEmptyFolders(sys::FileSystem& fs, const std::string& game,
+                        const std::vector<std::string>& folders);
 
 // Removes the empty folders at and below `folder`, deepest first; one that
 // holds a file stays, and so do the folders above it. Best effort.

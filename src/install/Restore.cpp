@@ -131,6 +131,7 @@ RestoreResult RestoreNewest(sys::FileSystem& fs, const std::string& game) {
   }
   result.outcome = RestoreResult::kRestored;
   for (const std::string& copy : spent) fs.RemoveFile(copy);
+  RemoveEmptyFolders(fs, game, undone.folders);
   PruneEmptyFolders(fs, game + kRecordFolder + "\\" + std::to_string(undone.id));
   PruneEmptyFolders(fs, game + kRecordFolder);
   return result;

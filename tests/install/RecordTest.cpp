@@ -24,6 +24,7 @@ Record Sample() {
   first.targets = {"car1.4ds", "car1_lod.4ds", "car1_wreck.4ds", "car_on.wav",
                    "car_off.wav", "car_0.wav", "car_1.wav", ""};
   first.language = "english";
+  first.folders = {"maps\\body", "install_backup\\body"};
   first.files = {
       {"models\\car1.4ds", sys::Sha256Hex("pkg"), {Before::kSaved, sys::Sha256Hex("orig"),
                                                    "install_backup\\car1.4ds"}},
@@ -36,6 +37,7 @@ Record Sample() {
   second.id = 3;
   second.car = "Škoda 1000 MB";
   second.language = "cesky";
+  second.folders = {};
   second.files = {{"models\\car1.4ds", sys::Sha256Hex("pkg 2"),
                    {Before::kSaved, sys::Sha256Hex("pkg"),
                     "install_backup\\quorrel-record\\3\\models\\car1.4ds"}}};
@@ -57,6 +59,9 @@ TEST(Record, ReadsBackWhatItWrites) {
   EXPECT_EQ(read.installations[1].car, "Škoda 1000 MB");
   EXPECT_EQ(read.installations[0].targets[7], "");
   EXPECT_EQ(read.installations[0].files[3].before.kind, Before::kFound);
+  EXPECT_EQ(read.installations[0].folders,
+            (std::vector<std::string>{"maps\\body", "install_backup\\body"}));
+  EXPECT_TRUE(read.installations[1].folders.empty());
   // Notepad's lines, and its mark when a player saved it there.
   EXPECT_NE(text.find("\r\nfile=maps\\body\\door.tga\r\n"), std::string::npos);
   EXPECT_TRUE(install::ParseRecord("\xEF\xBB\xBF" + text, read));
@@ -112,6 +117,10 @@ TEST(Record, RefusesWhatItWouldNotWrite) {
       {"no format", "format=1\r\n", ""},
       {"control character", "car=Demo Roadster", std::string("car=Demo\x01Roadster")},
       {"not UTF-8", "car=Demo Roadster", "car=Demo \xC5 Roadster"},
+      {"folder climbs out", "folder=maps\\body", "folder=maps\\..\\.."},
+      {"folder is the backup", "folder=maps\\body", "folder=Install_Backup"},
+      {"folder twice", "folder=install_backup\\body", "folder=MAPS\\BODY"},
+      {"folder after files", "before=none\r\n", "before=none\r\nfolder=maps\\x\r\n"},
       {"a line of text", "car=Demo Roadster\r\n", "car=Demo Roadster\r\nplease undo\r\n"},
   };
   for (const Case& c : cases) {

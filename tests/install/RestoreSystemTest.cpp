@@ -118,6 +118,18 @@ class RestoreOnDisk : public ::testing::Test {
     return files;
   }
 
+  // Every folder of the game folder but install_backup itself, which stays.
+  std::vector<std::string> Folders() const {
+    std::vector<std::string> folders;
+    const fs::path game = native_ / "game";
+    for (const auto& entry : fs::recursive_directory_iterator(game)) {
+      const std::string relative = fs::relative(entry.path(), game).generic_string();
+      if (entry.is_directory() && relative != "install_backup") folders.push_back(relative);
+    }
+    std::sort(folders.begin(), folders.end());
+    return folders;
+  }
+
   static unsigned long Pid() {
 #ifdef _WIN32
     return GetCurrentProcessId();
@@ -211,6 +223,62 @@ TEST_F(RestoreOnDisk, FailedInstallationRecordsWhatItWroteAndUndoesIt) {
 
   EXPECT_TRUE(install::RestoreNewest(system_, Game()).complete());
   EXPECT_EQ(Played(), original);
+}
+
+TEST_F(RestoreOnDisk, FoldersTheInstallationMadeGoWithItUnlessTheyHoldSomething) {
+  for (bool playerAddsAFile : {false, true}) {
+    SCOPED_TRACE(playerAddsAFile);
+    TearDown();
+    SetUp();
+    // A texture in folders the game lacks, one whose folder the game has (so
+    // its backup needs a folder inside install_backup\), no sounds folder, and
+    // an empty folder of the player's own.
+    Write("a\\maps\\wheels\\front\\rim.bmp", "rim of a");
+    Write("a\\maps\\decals\\logo.bmp", "logo of a");
+    Write("game\\maps\\decals\\logo.bmp", "game logo");
+    fs::remove_all(Native("game\\sounds"));
+    fs::create_directories(Native("game\\maps\\empty"));
+    const Files original = Played();
+    const std::vector<std::string> folders = Folders();
+    install::InstallRequest request = Request("a");
+    request.textureNames.push_back("wheels\\front\\rim.bmp");
+    request.textureNames.push_back("decals\\logo.bmp");
+    ASSERT_TRUE(install::InstallFiles(request, system_).empty());
+    EXPECT_EQ(Read("game\\maps\\wheels\\front\\rim.bmp"), "rim of a");
+    EXPECT_EQ(Read("game\\install_backup\\decals\\logo.bmp"), "game logo");
+    EXPECT_EQ(Read("game\\sounds\\horn_x.wav"), "horn of a");
+    if (playerAddsAFile) Write("game\\maps\\wheels\\mine.bmp", "the player's");
+
+    EXPECT_TRUE(install::RestoreNewest(system_, Game()).complete());
+    if (playerAddsAFile) {
+      Files expected = original;
+      expected["maps/wheels/mine.bmp"] = "the player's";
+      EXPECT_EQ(Played(), expected);
+      std::vector<std::string> expectedFolders = folders;
+      expectedFolders.push_back("maps/wheels");
+      std::sort(expectedFolders.begin(), expectedFolders.end());
+      EXPECT_EQ(Folders(), expectedFolders);
+    } else {
+      EXPECT_EQ(Played(), original);
+      EXPECT_EQ(Folders(), folders);
+    }
+    EXPECT_EQ(Backups(), Files{});
+  }
+}
+
+TEST_F(RestoreOnDisk, InstallationThatWroteNothingTakesItsFoldersAway) {
+  install::InstallRequest request = Request("a");
+  request.modelSource = Game() + "missing.4ds";
+  request.extraModelSource.clear();
+  request.textureNames = {"wheels\\rim.bmp"};  // not in the package either
+  request.colourOffered = false;
+  request.installSounds = request.installVehicles = false;
+  request.backupModels = request.backupSounds = request.backupVehicles = false;
+  fs::remove_all(Native("game\\maps"));
+  const std::vector<std::string> folders = Folders();
+  EXPECT_FALSE(install::InstallFiles(request, system_).empty());
+  EXPECT_EQ(Folders(), folders);  // no maps\, no maps\wheels\ left behind
+  EXPECT_TRUE(install::LoadRecord(system_, Game()).record.installations.empty());
 }
 
 #ifdef _WIN32
