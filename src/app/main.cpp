@@ -59,7 +59,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const std::vector<std::string> args = sys::SplitCommandLine(sys::Narrow(GetCommandLineW()));
   if (args.size() >= 2 && sys::EqualsIgnoreCase(args[1], "/restore")) {
     RestoreSession session(fs, sys::SystemRegistry());
-    return RunRestore(app, session, args.size() >= 3 ? args[2] : std::string());
+    return RunRestore(app, session, sys::FolderArgument(args, 2));
   }
   Wizard wizard(fs);
   wizard.registry = &sys::SystemRegistry();

@@ -75,4 +75,11 @@ std::string QuoteArgument(const std::string& argument) {
   return quoted;
 }
 
+std::string FolderArgument(const std::vector<std::string>& args, std::size_t first) {
+  std::string folder;
+  for (std::size_t i = first; i < args.size(); ++i) folder += (i > first ? " " : "") + args[i];
+  if (!folder.empty() && folder.back() == '"') folder.back() = '\\';
+  return folder;
+}
+
 }  // namespace sys

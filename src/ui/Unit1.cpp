@@ -467,8 +467,16 @@ bool TForm1::MayInstallInto(const std::string& game) {
   }
   // A running game holds its files: nothing would be overwritten.
   if (wizard.runningPrograms) {
-    const std::vector<std::string> running =
-        game::RunningInside(fs, game, wizard.runningPrograms());
+    // The restore window of this folder runs the program's own copy kept
+    // there; it holds no game file.
+    std::vector<std::string> programs = wizard.runningPrograms();
+    const std::string copy = game::ComparablePath(game + install::kProgramCopy);
+    programs.erase(std::remove_if(programs.begin(), programs.end(),
+                                  [&copy](const std::string& program) {
+                                    return game::ComparablePath(program) == copy;
+                                  }),
+                   programs.end());
+    const std::vector<std::string> running = game::RunningInside(fs, game, programs);
     if (!running.empty()) {
       std::string names;
       for (const std::string& program : running) names += (names.empty() ? "" : "\n") + program;
@@ -577,10 +585,10 @@ void TForm1::InstallFiles() {
   } catch (const install::Stopped& stopped) {
     if (stopped.failures.empty()) throw;
     // The folder that stopped the run comes last, after what failed before it.
-    KeepUninstallEntry();
+    KeepUninstallEntry(request.gamePath);
     throw sys::Error(FailureList(stopped.failures) + "\n\n" + stopped.what());
   }
-  KeepUninstallEntry();
+  KeepUninstallEntry(request.gamePath);
   // The window was closed meanwhile: the program ends, nothing more to say.
   if (app().terminated()) return;
   // Files that were meant to be installed and were not: say which and why
@@ -614,9 +622,8 @@ void TForm1::AfterInstall(const std::string& game, const std::vector<std::string
 // Whatever an installation wrote can be undone from Windows' list of
 // programs. The entry is a way in, no more: the undo works without it
 // (quorrel.exe /restore), so a failure to write it is not reported.
-void TForm1::KeepUninstallEntry() {
+void TForm1::KeepUninstallEntry(const std::string& game) {
   if (wizard.registry == nullptr) return;
-  const std::string game = st.GamePath();
   const install::LoadedRecord record = install::LoadRecord(fs, game);
   if (record.usable() && !record.record.installations.empty())
     install::WriteUninstallEntry(fs, *wizard.registry, game);

@@ -152,7 +152,7 @@ class TForm1 : public widgets::Form {
   // player turned back or the game is running.
   bool MayInstallInto(const std::string& game);
   void InstallFiles();
-  void KeepUninstallEntry();
+  void KeepUninstallEntry(const std::string& game);
   // After a complete installation: the folder remembered, the virtual
   // store's hidden copies offered to be moved.
   void AfterInstall(const std::string& game, const std::vector<std::string>& installed);

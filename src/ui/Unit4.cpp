@@ -1,5 +1,6 @@
 #include "ui/Unit4.h"
 
+#include <climits>
 #include <vector>
 
 #include "i18n/UndoTexts.h"
@@ -128,6 +129,9 @@ void TForm4::ShowRecord() {
     } else if (rows.empty()) {
       heading = i18n::Fill(i18n::UndoText(language_, i18n::UndoNothing),
                            {install::ShownFolder(session.game)});
+      // An entry in Windows' list that leads here has nothing left to undo
+      // (the record was emptied or removed by other means): it goes.
+      install::UpdateUninstallEntry(session.fs, session.registry, session.game);
     } else {
       heading = i18n::UndoText(language_, i18n::UndoListHeading);
     }
@@ -141,9 +145,21 @@ void TForm4::ShowRecord() {
 
 void TForm4::Button1Click(Control&) {
   if (session.game.empty()) return;
-  const install::RestoreResult result = install::RestoreNewest(session.fs, session.game);
+  // The window keeps answering while files go back (a held one is waited
+  // for a moment); its buttons wait.
+  install::RestoreResult result;
+  struct Waiting {
+    Button& close;
+    ~Waiting() { close.SetEnabled(true); }
+  } waiting{Button2};
+  Button1.SetEnabled(false);
+  Button2.SetEnabled(false);
+  app().backend().RunAside(
+      [&] { result = install::RestoreNewest(session.fs, session.game); }, UINT_MAX, nullptr);
   // The entry in Windows' list goes with the last installation.
   install::UpdateUninstallEntry(session.fs, session.registry, session.game);
+  // The window was closed meanwhile: the program ends, nothing more to say.
+  if (app().terminated()) return;
   const i18n::Language language =
       result.undone.language.empty() ? language_ : i18n::LanguageFromName(result.undone.language);
   ShowRecord();

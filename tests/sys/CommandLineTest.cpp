@@ -40,4 +40,21 @@ TEST(QuoteArgument, SplitsBackToTheSameText) {
   EXPECT_EQ(sys::QuoteArgument(R"(C:\Games\Mafia)"), R"("C:\Games\Mafia")");
 }
 
+TEST(FolderArgument, ReadsTheFolderAsPlayersTypeIt) {
+  const struct {
+    const char* line;
+    const char* folder;
+  } cases[] = {
+      {R"(q.exe /restore "C:\Games\Mafia")", R"(C:\Games\Mafia)"},
+      // The closing backslash escapes the quote, as Windows splits it.
+      {R"(q.exe /restore "C:\Games\Mafia\")", R"(C:\Games\Mafia\)"},
+      {R"(q.exe /restore "D:\")", R"(D:\)"},
+      {R"(q.exe /restore "C:\Games\Mafia\\")", R"(C:\Games\Mafia\)"},
+      {R"(q.exe /restore C:\Program Files\Mafia)", R"(C:\Program Files\Mafia)"},
+      {R"(q.exe /restore)", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(sys::FolderArgument(sys::SplitCommandLine(c.line), 2), c.folder) << c.line;
+}
+
 }  // namespace

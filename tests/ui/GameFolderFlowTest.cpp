@@ -103,6 +103,22 @@ TEST_F(GameFolderFlow, ARunningGameIsClosedFirst) {
   EXPECT_EQ(ReadFile(game / "models/fordtco00.4ds"), "pkg road");
 }
 
+// The restore window of the same folder runs the copy kept in
+// install_backup\: it holds no game file and does not stop an installation.
+TEST_F(GameFolderFlow, TheRestoreWindowOfTheFolderIsNoRunningGame) {
+  FullPackage();
+  GameWithRow1();
+  Start();
+  wizard->runningPrograms = [this] {
+    return std::vector<std::string>{GamePath() + "INSTALL_BACKUP\\quorrel.exe"};
+  };
+  WalkToWaehlen(GamePath(), 1);
+  FinishOnWaehlen();
+  FinishOnAdvanced();
+  EXPECT_TRUE(backend.shown.empty());
+  EXPECT_EQ(ShownPage(), "Fertig");
+}
+
 // A run that takes a while shows the file being copied and how far it has
 // come; afterwards the bar is gone and the buttons answer again.
 TEST_F(GameFolderFlow, ProgressShowsDuringALongRunAndGoesAfterIt) {

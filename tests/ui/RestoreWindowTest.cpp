@@ -83,7 +83,10 @@ TEST_F(RestoreWindow, UndoesTheInstallationAndTheEntryGoesWithIt) {
   EXPECT_EQ(form.Button1.text(), "Restore");
   EXPECT_EQ(form.Button2.text(), "Close");
 
+  const int runs = backend.workRuns;
   form.Button1.UserClick();
+  EXPECT_EQ(backend.workRuns, runs + 1);  // beside the window, which keeps answering
+  EXPECT_TRUE(form.Button2.enabled());
   ASSERT_EQ(backend.shown.size(), 1u);
   EXPECT_EQ(backend.shown[0].kind, BoxKind::Information);
   EXPECT_EQ(backend.shown[0].text, "The installation of Roadster has been undone.");
@@ -108,6 +111,19 @@ TEST_F(RestoreWindow, ListsWhatWasLeftAndWhy) {
             "were left as they are:\n" +
                 Win(game / "maps/body.tga") + " (changed since the installation)");
   EXPECT_EQ(ReadFile(game / "maps/body.tga"), "the player's own");
+}
+
+// The record was emptied by other means (or removed): the entry that leads
+// to a window with nothing to undo goes when it opens.
+TEST_F(RestoreWindow, AnEntryWithNothingLeftGoesWhenTheWindowOpens) {
+  FullPackage();
+  GameWithRow1();
+  InstallInEnglish();
+  ASSERT_TRUE(registry.HasKey(sys::RegistryRoot::CurrentUser, UninstallKey()));
+  fs::remove(game / "install_backup/quorrel-record.txt");
+  TForm4& form = OpenRestore(Win(game));
+  EXPECT_EQ(form.Label2.text(), "There is nothing to restore in " + Win(game) + ".");
+  EXPECT_FALSE(registry.HasKey(sys::RegistryRoot::CurrentUser, UninstallKey()));
 }
 
 // Without a folder the wizard's folder dialog asks for one.

@@ -831,6 +831,18 @@ TEST_F(Win32BackendTest, ATextTooLongForItsPageWrapsAndWhatFollowsMovesDown) {
   EXPECT_EQ(clientRect("Path").top, path.top);
 }
 
+// A run's progress refers to the caller's state, which ends with the call:
+// the last things posted just before the run ends must not come after.
+TEST_F(Win32BackendTest, WhatARunPostedHasRunWhenTheRunReturns) {
+  int shown = 0;
+  backend.RunAside(
+      [&] {
+        for (int i = 0; i < 500; ++i) backend.Post([&shown] { ++shown; });
+      },
+      0, nullptr);
+  EXPECT_EQ(shown, 500);
+}
+
 TEST_F(Win32BackendTest, AnErrorInAHandlerShowsTheErrorBox) {
   form->failOnGo = true;
   BoxScript s{L"quorrel", WM_KEYDOWN, VK_RETURN};

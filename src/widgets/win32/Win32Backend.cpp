@@ -196,6 +196,11 @@ void Win32Backend::RunAside(const std::function<void()>& work, unsigned slowMs,
   }
   WaitForSingleObject(thread, INFINITE);
   CloseHandle(thread);
+  // What the run posted just before it ended may refer to its caller's
+  // state, which is gone once this returns: it runs now.
+  MSG posted;
+  while (PeekMessageW(&posted, postWindow_, win32::kRunPosted, win32::kRunPosted, PM_REMOVE))
+    DispatchMessageW(&posted);
   // The outer loop sees the end it was asked for.
   if (quit) PostQuitMessage(static_cast<int>(quitCode));
   if (job.error) std::rethrow_exception(job.error);
