@@ -122,7 +122,8 @@ TEST_F(RestoreWindow, AnEntryWithNothingLeftGoesWhenTheWindowOpens) {
   ASSERT_TRUE(registry.HasKey(sys::RegistryRoot::CurrentUser, UninstallKey()));
   fs::remove(game / "install_backup/quorrel-record.txt");
   TForm4& form = OpenRestore(Win(game));
-  EXPECT_EQ(form.Label2.text(), "There is nothing to restore in " + Win(game) + ".");
+  // Without a record, no language to take: the wizard's first.
+  EXPECT_EQ(form.Label2.text(), "In " + Win(game) + " gibt es nichts wiederherzustellen.");
   EXPECT_FALSE(registry.HasKey(sys::RegistryRoot::CurrentUser, UninstallKey()));
 }
 
