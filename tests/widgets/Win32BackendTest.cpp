@@ -832,15 +832,23 @@ TEST_F(Win32BackendTest, ATextTooLongForItsPageWrapsAndWhatFollowsMovesDown) {
 }
 
 // A run's progress refers to the caller's state, which ends with the call:
-// the last things posted just before the run ends must not come after.
+// what the run posted just before it ended must not come after. The window's
+// thread is kept busy (in the "slow" step) while the run posts and ends.
 TEST_F(Win32BackendTest, WhatARunPostedHasRunWhenTheRunReturns) {
+  HANDLE busy = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   int shown = 0;
   backend.RunAside(
       [&] {
-        for (int i = 0; i < 500; ++i) backend.Post([&shown] { ++shown; });
+        WaitForSingleObject(busy, INFINITE);
+        for (int i = 0; i < 100; ++i) backend.Post([&shown] { ++shown; });
       },
-      0, nullptr);
-  EXPECT_EQ(shown, 500);
+      0,
+      [&] {
+        SetEvent(busy);
+        Sleep(500);
+      });
+  CloseHandle(busy);
+  EXPECT_EQ(shown, 100);
 }
 
 TEST_F(Win32BackendTest, AnErrorInAHandlerShowsTheErrorBox) {
