@@ -217,7 +217,9 @@ leave_wizard
 same_file "$game/install_backup/fordtco00.4ds" "$original/models/fordtco00.4ds" \
   "the flat backup keeps the game's own model"
 
-start_restore "\"$(winpath "$pkg2")\\quorrel.exe\" /restore \"$(game_path "$game")\""
+# The folder typed as players type it, with its closing backslash (which
+# escapes the quote after it).
+start_restore "\"$(winpath "$pkg2")\\quorrel.exe\" /restore \"$(game_path "$game")\\\""
 expect_rows "Demo Speedster in place of $row_text
 Demo Roadster in place of $row_text"
 shot restore-two "$CAPTION"
