@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -102,55 +103,6 @@ bool LooksLikeBareUtf16(std::string_view bytes) {
   return most * 2 > pairs && least * 8 <= most;
 }
 
-// The file system as the checker may use it: entries of the package found to
-// be links leading out of it, FIFOs or devices are neither probed nor read,
-// nor is anything below them. The checker never writes.
-class PackageView : public sys::FileSystem {
- public:
-  PackageView(const sys::FileSystem& fs, std::string dir) : fs_(fs), dir_(std::move(dir)) {}
-
-  void Block(const std::string& rel) { blocked_.insert(Key(rel)); }
-  bool Blocked(const std::string& path) const {
-    if (blocked_.empty() || path.compare(0, dir_.size(), dir_) != 0) return false;
-    const std::string key = Key(std::string_view(path).substr(dir_.size()));
-    for (std::size_t end = 0; end != std::string::npos;) {
-      end = key.find('\\', end + 1);
-      if (blocked_.count(key.substr(0, end)) != 0) return true;
-    }
-    return false;
-  }
-
-  bool IsFile(const std::string& path) const override { return !Blocked(path) && fs_.IsFile(path); }
-  bool IsFolder(const std::string& path) const override {
-    return !Blocked(path) && fs_.IsFolder(path);
-  }
-  unsigned MakeFolder(const std::string&) override { return sys::kErrorAccessDenied; }
-  unsigned CopyOver(const std::string&, const std::string&, bool) override {
-    return sys::kErrorAccessDenied;
-  }
-  void RemoveStaleTemporaries(const std::string&) override {}
-  std::vector<Entry> ListEntries(const std::string& folder) const override {
-    if (Blocked(folder)) return {};
-    return fs_.ListEntries(folder);
-  }
-  unsigned ReadAll(const std::string& path, std::string& bytes,
-                   std::uint64_t maxBytes = sys::kReadAllLimit) const override {
-    bytes.clear();
-    if (Blocked(path)) return sys::kErrorAccessDenied;
-    return fs_.ReadAll(path, bytes, maxBytes);
-  }
-  Location Locate(const std::string& path) const override {
-    return Blocked(path) ? Location() : fs_.Locate(path);
-  }
-  std::string ExecutablePath() const override { return fs_.ExecutablePath(); }
-  std::vector<std::string> Drives() const override { return fs_.Drives(); }
-
- private:
-  const sys::FileSystem& fs_;
-  const std::string dir_;
-  std::set<std::string> blocked_;
-};
-
 // Whether `real` is `root` or lies below it (both Locate results).
 bool IsUnder(std::string real, std::string root) {
   if (real.empty() || root.empty()) return false;
@@ -162,10 +114,146 @@ bool IsUnder(std::string real, std::string root) {
   return real.compare(0, prefix.size(), prefix) == 0;
 }
 
+// The entry `name` in the folder that really is `folderReal` (a Locate
+// result): the same for every path that reaches the entry, whatever folder
+// links lie on the way.
+std::string EntryId(std::string folderReal, std::string_view name) {
+  std::replace(folderReal.begin(), folderReal.end(), '/', '\\');
+  while (!folderReal.empty() && folderReal.back() == '\\') folderReal.pop_back();
+  return sys::FoldCase(folderReal) + "\\" + Key(name);
+}
+
+// What authors are told of an entry the checker fences off.
+std::string OutsideMessage(bool folder) {
+  return std::string(folder ? "a folder" : "a file") +
+         " that links to a place outside the package: not checked, and on players' machines it "
+         "is not there; put the real " +
+         (folder ? "folder" : "file") + " into the package";
+}
+const char kNotAFileMessage[] =
+    "a FIFO, device or socket, not a file: not opened; the wizard would wait for it forever or "
+    "copy nothing";
+
+// The file system as the checker may use it. Before anything inside the
+// package is probed, listed or read, each part of its path is asked where it
+// really leads: a part that is a FIFO, device or socket, that leads out of
+// the package, or whose place cannot be found out is fenced off with all
+// below it, however the path reached it (a folder link inside the package,
+// a depth or a count past the survey's). Names Windows would take for a
+// device are never probed at all. The checker never writes.
+class PackageView : public sys::FileSystem {
+ public:
+  // An entry fenced off that the survey has not reported: its path inside
+  // the package as asked for, with backslashes.
+  struct Fence {
+    std::string rel;
+    bool folder = false;
+    bool special = false;
+  };
+  using Report = std::function<void(const Fence&)>;
+
+  PackageView(const sys::FileSystem& fs, std::string dir, Report report)
+      : fs_(fs), dir_(std::move(dir)), report_(std::move(report)) {}
+
+  // Where the package folder really is; until known, only FIFOs, devices and
+  // entries of unknown place are fenced.
+  void SetRoot(std::string root) { root_ = std::move(root); }
+  // An entry the survey fenced off and reported; `id` as EntryId gives it.
+  void Block(const std::string& rel, const std::string& id) {
+    blocked_.insert(Key(rel));
+    reported_.insert(id);
+  }
+  // Whether `path` lies in or below an entry fenced off so far.
+  bool Blocked(const std::string& path) const {
+    if (blocked_.empty() || path.compare(0, dir_.size(), dir_) != 0) return false;
+    const std::string key = Key(std::string_view(path).substr(dir_.size()));
+    for (std::size_t end = 0; end != std::string::npos;) {
+      end = key.find('\\', end + 1);
+      if (blocked_.count(key.substr(0, end)) != 0) return true;
+    }
+    return false;
+  }
+
+  bool IsFile(const std::string& path) const override { return Allowed(path) && fs_.IsFile(path); }
+  bool IsFolder(const std::string& path) const override {
+    return Allowed(path) && fs_.IsFolder(path);
+  }
+  unsigned MakeFolder(const std::string&) override { return sys::kErrorAccessDenied; }
+  unsigned CopyOver(const std::string&, const std::string&, bool) override {
+    return sys::kErrorAccessDenied;
+  }
+  void RemoveStaleTemporaries(const std::string&) override {}
+  std::vector<Entry> ListEntries(const std::string& folder) const override {
+    if (!Allowed(folder)) return {};
+    return fs_.ListEntries(folder);
+  }
+  unsigned ReadAll(const std::string& path, std::string& bytes,
+                   std::uint64_t maxBytes = sys::kReadAllLimit) const override {
+    bytes.clear();
+    if (!Allowed(path)) return sys::kErrorAccessDenied;
+    return fs_.ReadAll(path, bytes, maxBytes);
+  }
+  Location Locate(const std::string& path) const override {
+    return Allowed(path) ? fs_.Locate(path) : Location();
+  }
+  std::string ExecutablePath() const override { return fs_.ExecutablePath(); }
+  std::vector<std::string> Drives() const override { return fs_.Drives(); }
+
+ private:
+  bool Allowed(const std::string& path) const {
+    if (path.compare(0, dir_.size(), dir_) != 0) return false;  // not in the package
+    std::string rel = path.substr(dir_.size());
+    std::replace(rel.begin(), rel.end(), '/', '\\');
+    if (!package::IsSafeName(rel) || Blocked(path)) return false;
+    std::string folderReal = root_;
+    for (std::size_t start = 0; start < rel.size();) {
+      std::size_t end = rel.find('\\', start);
+      if (end == std::string::npos) end = rel.size();
+      const std::string part = rel.substr(start, end - start);
+      start = end + 1;
+      if (part.empty()) continue;
+      const std::string prefix = rel.substr(0, end);
+      const std::string key = Key(prefix);
+      const auto known = inside_.find(key);
+      if (known != inside_.end()) {
+        folderReal = known->second;
+        continue;
+      }
+      const std::string at = dir_ + prefix;
+      const Location location = fs_.Locate(at);
+      if (!location.special && !location.real.empty() &&
+          (root_.empty() || IsUnder(location.real, root_))) {
+        inside_.emplace(key, location.real);
+        folderReal = location.real;
+        continue;
+      }
+      // Missing: nothing below it is there either, and the call says so.
+      if (!location.special && location.real.empty() && !fs_.IsFile(at) && !fs_.IsFolder(at))
+        return true;
+      blocked_.insert(key);
+      if (reported_.insert(EntryId(folderReal, part)).second)
+        report_({prefix, end < rel.size() || fs_.IsFolder(at), location.special});
+      return false;
+    }
+    return true;
+  }
+
+  const sys::FileSystem& fs_;
+  const std::string dir_;
+  const Report report_;
+  std::string root_;
+  mutable std::set<std::string> blocked_;              // keys of fenced entries
+  mutable std::set<std::string> reported_;             // their EntryIds
+  mutable std::map<std::string, std::string> inside_;  // keys found inside, to real paths
+};
+
 class Checker {
  public:
   Checker(const sys::FileSystem& fs, std::string packageDir)
-      : real_(fs), fs_(fs, packageDir), dir_(std::move(packageDir)) {}
+      : real_(fs),
+        fs_(fs, packageDir,
+            [this](const PackageView::Fence& f) { Fenced(f.rel, f.folder, f.special); }),
+        dir_(std::move(packageDir)) {}
 
   std::vector<Finding> Run() {
     Survey();
@@ -196,16 +284,29 @@ class Checker {
     Add(Severity::Warning, code, std::move(file), line, std::move(path), std::move(message));
   }
 
+  // An entry fenced off: a FIFO or device, or a link leading outside.
+  void Fenced(const std::string& rel, bool folder, bool special) {
+    if (special) {
+      Error("not-a-file", rel, kNotAFileMessage);
+    } else {
+      Error("outside-package", folder ? rel + "\\" : rel, OutsideMessage(folder));
+    }
+  }
+
   // Walks the whole package once without following links: links that lead
   // out of it, FIFOs and devices are reported and fenced off before anything
   // is read, junk files are reported, and the files of maps\ are noted.
+  // What it does not reach, the view fences off when it is asked for.
   void Survey() {
     root_ = real_.Locate(dir_).real;
+    fs_.SetRoot(root_);
     std::size_t seen = 0;
-    Walk("", 0, seen);
+    Walk("", root_, 0, seen);
   }
 
-  void Walk(const std::string& folder, int depth, std::size_t& seen) {
+  // `folderReal` is where `folder` really is.
+  void Walk(const std::string& folder, const std::string& folderReal, int depth,
+            std::size_t& seen) {
     for (const sys::FileSystem::Entry& entry : SortedEntries(real_, folder)) {
       if (++seen > kMaxEntries) return;
       const std::string rel = folder.empty() ? entry.name : folder + "\\" + entry.name;
@@ -219,19 +320,13 @@ class Checker {
       if (probe) location = real_.Locate(dir_ + rel);
       const bool outside = probe && !root_.empty() ? !IsUnder(location.real, root_) : entry.link;
       if (!entry.special && outside) {
-        fs_.Block(rel);
-        Error("outside-package", shown,
-              std::string(entry.folder ? "a folder" : "a file") +
-                  " that links to a place outside the package: not checked, and on players' "
-                  "machines it is not there; put the real " +
-                  (entry.folder ? "folder" : "file") + " into the package");
+        fs_.Block(rel, EntryId(folderReal, entry.name));
+        Fenced(rel, entry.folder, false);
         continue;
       }
       if (entry.special || location.special) {
-        fs_.Block(rel);
-        Error("not-a-file", rel,
-              "a FIFO, device or socket, not a file: not opened; the wizard would wait for it "
-              "forever or copy nothing");
+        fs_.Block(rel, EntryId(folderReal, entry.name));
+        Fenced(rel, entry.folder, true);
         continue;
       }
       if (package::IsJunkName(entry.name)) {
@@ -243,7 +338,7 @@ class Checker {
       }
       // A link that stays inside is checked where its target lies.
       if (entry.folder && !entry.link && depth < kMaxDepth) {
-        Walk(rel, depth + 1, seen);
+        Walk(rel, location.real, depth + 1, seen);
       } else if (!entry.folder && Key(rel).compare(0, 5, "maps\\") == 0) {
         mapFiles_.push_back(rel);
       }
@@ -252,8 +347,8 @@ class Checker {
 
   void CheckSetup() {
     const std::string path = dir_ + "setup.ini";
-    if (fs_.Blocked(path)) return;  // reported by the survey
     if (!fs_.IsFile(path)) {
+      if (fs_.Blocked(path)) return;  // fenced off, and reported so
       if (!CheckNested()) {
         Error("setup-missing", "setup.ini",
               "the package has no setup.ini: the wizard opens on its error page");
@@ -423,9 +518,10 @@ class Checker {
             line, path);
       return;
     }
-    if (fs_.Blocked(dir_ + path)) return;  // reported by the survey
     if (!fs_.IsFile(dir_ + path)) {
-      Error("file-missing", "setup.ini", path + " is not in the package", line, path);
+      // Fenced off, and reported so.
+      if (!fs_.Blocked(dir_ + path))
+        Error("file-missing", "setup.ini", path + " is not in the package", line, path);
       return;
     }
     if (IsEmptyFile(path)) {

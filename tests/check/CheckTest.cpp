@@ -18,6 +18,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -203,6 +204,9 @@ struct Result {
   std::string err;
 };
 
+// A run that takes longer has hung, on a FIFO say: it is ended and fails.
+constexpr int kRunLimitSeconds = 120;
+
 // Runs quorrel-check with `args`; output and error go through files.
 Result RunChecker(const std::vector<std::string>& args, const std::string& scratch) {
   const std::string outPath = scratch + kSep + "out.txt";
@@ -236,10 +240,13 @@ Result RunChecker(const std::vector<std::string>& args, const std::string& scrat
     if (!started) Sleep(200);
   }
   if (started) {
-    WaitForSingleObject(process.hProcess, INFINITE);
+    if (WaitForSingleObject(process.hProcess, kRunLimitSeconds * 1000) != WAIT_OBJECT_0) {
+      TerminateProcess(process.hProcess, 999);
+      WaitForSingleObject(process.hProcess, INFINITE);
+    }
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
-    result.exitCode = static_cast<int>(code);
+    result.exitCode = code == 999 ? -1 : static_cast<int>(code);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
   }
@@ -262,7 +269,14 @@ Result RunChecker(const std::vector<std::string>& args, const std::string& scrat
     ::_exit(127);
   }
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  for (int waited = 0; ::waitpid(pid, &status, WNOHANG) == 0; ++waited) {
+    if (waited == kRunLimitSeconds * 20) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      break;
+    }
+    ::usleep(50000);
+  }
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #endif
   result.out = FileBytes(outPath);
@@ -446,6 +460,10 @@ enum class Odd { LinkOutside, FolderLinkOutside, LinkInside, Fifo };
 struct OddEntry {
   Odd kind;
   std::string rel;
+  // What a link leads to: a name in the folder beside the package for links
+  // outside (secret.ini by default), a path in the package for links inside
+  // (models\roadster.4ds by default).
+  std::string target = {};
 };
 
 struct Case {
@@ -457,6 +475,7 @@ struct Case {
   std::vector<Expected> findings;
   std::vector<OddEntry> odd = {};  // made after the files, in place of any of the same name
   bool nested = false;             // the package one folder down, in roadster
+  int fillers = 0;                 // empty files in a folder aaa, listed first
 };
 
 // What the links of a case lead to: a file and a folder beside the packages.
@@ -481,6 +500,15 @@ std::string BareUtf16(const std::string& ascii) {
 }
 const std::string kBareUtf16Setup =
     BareUtf16("Roadster, Maker, maker@example.com\r\nroadster.4ds\r\n\r\nbody.tga\r\n");
+
+// Folders 1 to 17 in each other: deeper than the survey goes.
+const std::string kDeep = "1\\2\\3\\4\\5\\6\\7\\8\\9\\10\\11\\12\\13\\14\\15\\16\\17";
+const std::string kDeepSetup =
+    "Roadster, Maker, maker@example.com\r\nroadster.4ds\r\nroadster_crash.4ds\r\nbody.tga\r\n"
+    "inner\\wheel.tga\r\n" +
+    kDeep + "\\deep.tga\r\n" + kDeep + "\\out\\red.tga\r\n";
+const std::string kDeepFifo = "maps\\" + kDeep + "\\deep.tga";
+const std::string kDeepLink = "maps\\" + kDeep + "\\out\\";
 
 const Case kCases[] = {
     {"clean", {}, {}, 0, {}},
@@ -593,6 +621,35 @@ const Case kCases[] = {
      1,
      {{"error", "not-a-file", "readme.txt", 0}, {"error", "not-a-file", "sounds\\on.wav", 0}},
      {{Odd::Fifo, "readme.txt"}, {Odd::Fifo, "sounds\\on.wav"}}},
+    // maps\ reaches what the survey fenced off in stuff\: reported there
+    // once, never opened nor read through maps\.
+    {"folder link to fenced entries",
+     {{"maps\\body.tga", std::nullopt},
+      {"maps\\inner\\wheel.tga", std::nullopt},
+      {"stuff\\body.tga", "texture"},
+      {"stuff\\inner\\wheel.tga", "texture"}},
+     {},
+     1,
+     {{"error", "not-a-file", "stuff\\body.tga", 0},
+      {"error", "outside-package", "stuff\\inner\\wheel.tga", 0}},
+     {{Odd::LinkInside, "maps", "stuff"},
+      {Odd::Fifo, "stuff\\body.tga"},
+      {Odd::LinkOutside, "stuff\\inner\\wheel.tga", "empty.tga"}}},
+    {"FIFO and link deeper than the survey",
+     {{"setup.ini", kDeepSetup}, {kDeepFifo, "texture"}, {kDeepLink + "red.tga", "texture"}},
+     {},
+     1,
+     {{"error", "not-a-file", kDeepFifo.c_str(), 0},
+      {"error", "outside-package", kDeepLink.c_str(), 0}},
+     {{Odd::Fifo, kDeepFifo}, {Odd::FolderLinkOutside, kDeepLink.substr(0, kDeepLink.size() - 1)}}},
+    {"FIFO and link past the survey's entry count",
+     {},
+     {},
+     1,
+     {{"error", "not-a-file", "maps\\body.tga", 0}, {"error", "outside-package", "readme.txt", 0}},
+     {{Odd::Fifo, "maps\\body.tga"}, {Odd::LinkOutside, "readme.txt"}},
+     false,
+     20000},
     {"broken UTF-8",
      {{"setup.ini",
        "Roadster\xFC, M\xC3\xA1ker, maker@example.com\r\nroadster.4ds\r\n\r\nbody.tga\r\n"
@@ -677,18 +734,25 @@ TEST_P(CheckerRun, SameFindingsInTextAndJson) {
     }
   }
   for (const auto& [path, bytes] : files) PutFile(packageDir, path, bytes);
+  for (int i = 0; i < c.fillers; ++i) PutFile(packageDir, "aaa\\" + std::to_string(i), "");
   for (const std::string& path : c.hidden) Hide(packageDir, path);
   if (!c.odd.empty()) {
     const std::string outside = dir + "-outside";
     MakeFolder(outside);
     PutFile(outside, "secret.ini", kSecret);
     PutFile(outside, "folder\\red.tga", kSecret);
+    // Empty: the checker would call it so if it looked.
+    PutFile(outside, "empty.tga", "");
     for (const OddEntry& odd : c.odd) {
-      const std::string target = odd.kind == Odd::LinkOutside ? outside + kSep + "secret.ini"
-                                 : odd.kind == Odd::FolderLinkOutside ? outside + kSep + "folder"
-                                 : odd.kind == Odd::LinkInside
-                                     ? packageDir + kSep + "models" + kSep + "roadster.4ds"
-                                     : std::string();
+      std::string inside = odd.target.empty() ? "models\\roadster.4ds" : odd.target;
+      for (char& ch : inside)
+        if (ch == '\\') ch = kSep;
+      const std::string target =
+          odd.kind == Odd::LinkOutside
+              ? outside + kSep + (odd.target.empty() ? "secret.ini" : odd.target)
+          : odd.kind == Odd::FolderLinkOutside ? outside + kSep + "folder"
+          : odd.kind == Odd::LinkInside        ? packageDir + kSep + inside
+                                               : std::string();
       const std::string made = MakeOdd(packageDir, odd.rel, odd.kind == Odd::Fifo, target);
       if (!made.empty()) GTEST_SKIP() << made;
     }

@@ -445,9 +445,8 @@ TEST_F(FileSystemTest, ReadsNoMoreThanTheLimit) {
 TEST_F(FileSystemTest, ReadsNothingThatIsNotAFile) {
   ASSERT_EQ(::mkfifo(temp_.Native("data\\pipe").c_str(), 0666), 0);
   fs::create_symlink(temp_.Native("data\\pipe"), temp_.Native("data\\to-pipe"));
-  for (const std::string& path :
-       {temp_.Path("data\\pipe"), temp_.Path("data\\to-pipe"), std::string("C:\\dev\\zero"),
-        std::string("C:\\dev\\null")}) {
+  for (const std::string& path : {temp_.Path("data\\pipe"), temp_.Path("data\\to-pipe"),
+                                  std::string("C:\\dev\\zero"), std::string("C:\\dev\\null")}) {
     std::string bytes = "stale";
     EXPECT_EQ(System().ReadAll(path, bytes), sys::kErrorAccessDenied) << path;
     EXPECT_EQ(bytes, "") << path;
