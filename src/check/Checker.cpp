@@ -38,8 +38,15 @@ std::vector<std::string> ReadmeSections() {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-// Why a file could not be read, for authors.
-std::string Reason(unsigned code) {
+// A size as authors read it.
+std::string SizeText(std::uint64_t bytes) {
+  if (bytes != 0 && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  if (bytes != 0 && bytes % (1u << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+// Why a file read with at most `limit` bytes could not be read, for authors.
+std::string Reason(unsigned code, std::uint64_t limit) {
   switch (code) {
     case sys::kErrorFileNotFound:
     case sys::kErrorPathNotFound:
@@ -49,7 +56,7 @@ std::string Reason(unsigned code) {
     case sys::kErrorSharingViolation:
       return "in use by another program";
     case sys::kErrorFileTooLarge:
-      return "larger than 4 MiB";
+      return "larger than " + SizeText(limit);
     default:
       return "system error " + std::to_string(code);
   }
@@ -358,7 +365,7 @@ class Checker {
     std::string bytes;
     if (const unsigned code = package::ReadPackageText(fs_, path, bytes)) {
       Error("setup-missing", "setup.ini",
-            "cannot be read (" + Reason(code) +
+            "cannot be read (" + Reason(code, package::kMaxTextFileBytes) +
                 "): players see \"Datei ... kann nicht geöffnet werden\" when the wizard starts");
       return;
     }
@@ -601,9 +608,9 @@ class Checker {
     if (!fs_.IsFile(path)) return;
     CheckCase("setup.bmp");
     std::string bytes;
-    if (const unsigned error = fs_.ReadAll(path, bytes)) {
+    if (const unsigned error = fs_.ReadAll(path, bytes, sys::kReadAllLimit)) {
       Error("bitmap-invalid", "setup.bmp",
-            "cannot be read (" + Reason(error) +
+            "cannot be read (" + Reason(error, sys::kReadAllLimit) +
                 "): players see an error message; the model variants still work");
       return;
     }
@@ -629,7 +636,8 @@ class Checker {
     std::string bytes;
     if (const unsigned code = package::ReadPackageText(fs_, path, bytes)) {
       Warning("readme-unreadable", "readme.txt",
-              "cannot be read (" + Reason(code) + "): players see an empty read-me" +
+              "cannot be read (" + Reason(code, package::kMaxTextFileBytes) +
+                  "): players see an empty read-me" +
                   (code == sys::kErrorFileTooLarge ? " and an error message" : ""));
       return;
     }

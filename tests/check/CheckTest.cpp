@@ -90,6 +90,18 @@ void PutFile(const std::string& root, const std::string& rel, const std::string&
 #endif
 }
 
+// A file of `size` bytes at `root` + `rel` that takes no room where the file
+// system allows it.
+void PutHuge(const std::string& root, const std::string& rel, std::uint64_t size) {
+  PutFile(root, rel, "");
+  std::string path = root + kSep + rel;
+  for (char& c : path)
+    if (c == '\\') c = kSep;
+  std::error_code error;
+  std::filesystem::resize_file(std::filesystem::u8path(path), size, error);
+  ASSERT_FALSE(error) << path;
+}
+
 // Marks a file hidden the way the platform does: a dot name there already
 // is one on POSIX; Windows needs the attribute.
 void Hide(const std::string& root, std::string rel) {
@@ -912,6 +924,47 @@ TEST(CheckerArguments, SeveralFolders) {
   EXPECT_EQ(doc.items[1]["package"].text, bad);
   EXPECT_EQ(doc.items[1]["version"].number, 2);
   EXPECT_EQ(doc.items[1]["errors"].number, 1);
+  RemoveTree(root);
+}
+
+// A message about a limit gives the limit that was applied.
+TEST(CheckerMessages, GiveTheLimitApplied) {
+  const std::string root = TempRoot();
+  const struct {
+    const char* file;
+    std::string bytes;
+    std::uint64_t hugeSize;  // instead of the bytes, a file of this size
+    const char* code;
+    std::string message;
+  } cases[] = {
+      {"setup.ini", std::string((4 << 20) + 1, 'x'), 0, "setup-missing",
+       "cannot be read (larger than 4 MiB): players see \"Datei ... kann nicht ge\xC3\xB6"
+       "ffnet werden\" when the wizard starts"},
+      {"readme.txt", std::string((4 << 20) + 1, 'x'), 0, "readme-unreadable",
+       "cannot be read (larger than 4 MiB): players see an empty read-me and an error message"},
+      {"setup.bmp", "", (64 << 20) + 1, "bitmap-invalid",
+       "cannot be read (larger than 64 MiB): players see an error message; the model variants "
+       "still work"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string dir = root + kSep + std::to_string(++n);
+    MakeFolder(dir);
+    for (const auto& [path, bytes] : CleanPackage()) PutFile(dir, path, bytes);
+    if (c.hugeSize != 0) {
+      PutHuge(dir, c.file, c.hugeSize);
+    } else {
+      PutFile(dir, c.file, c.bytes);
+    }
+    const Result r = RunChecker({"--json", dir}, root);
+    JsonReader reader(r.out);
+    const Json doc = reader.Document();
+    ASSERT_FALSE(reader.failed) << r.out;
+    std::vector<std::string> messages;
+    for (const Json& f : doc["findings"].items)
+      if (f["code"].text == c.code) messages.push_back(f["message"].text);
+    EXPECT_EQ(messages, std::vector<std::string>{c.message}) << c.file << " " << n;
+  }
   RemoveTree(root);
 }
 
