@@ -616,9 +616,18 @@ class Checker {
     }
     sys::BitmapHeader header;
     if (!sys::ReadBitmapHeader(bytes, header)) {
-      Error("bitmap-invalid", "setup.bmp",
-            "not a Windows bitmap the wizard can show: players see \"Bitmap ist ungültig\" and "
-            "no picture; the model variants still work");
+      const std::string seen = std::string(": players see \"") + sys::kInvalidBitmap +
+                               "\" and no picture; the model variants still work";
+      long long width = 0, height = 0;
+      if (sys::BitmapTooLarge(bytes, width, height)) {
+        Error("bitmap-invalid", "setup.bmp",
+              std::to_string(width) + " x " + std::to_string(height) +
+                  " pixels, more than the wizard shows (at most " +
+                  std::to_string(sys::kMaxBitmapSide) + " a side and " +
+                  std::to_string(sys::kMaxBitmapPixels) + " pixels in all)" + seen);
+      } else {
+        Error("bitmap-invalid", "setup.bmp", "not a Windows bitmap the wizard can show" + seen);
+      }
       return;
     }
     if (header.width != kPictureWidth || header.height != kPictureHeight) {

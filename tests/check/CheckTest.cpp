@@ -435,6 +435,26 @@ std::string Bitmap24(int width, int height) {
   return b;
 }
 
+// An 8-bit bitmap file: run-length coded, which claims any size in a few
+// bytes, or plain with every row there.
+std::string Bitmap8(int width, int height, bool runLength) {
+  const std::size_t stride = (static_cast<std::size_t>(width) + 3) / 4 * 4;
+  std::string b(54 + 256 * 4, '\0');
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  b[0] = 'B', b[1] = 'M';
+  put32(10, static_cast<std::uint32_t>(b.size()));
+  put32(14, 40);
+  put32(18, static_cast<std::uint32_t>(width));
+  put32(22, static_cast<std::uint32_t>(height));
+  b[26] = 1;  // planes
+  b[28] = 8;  // bits
+  b[30] = runLength ? 1 : 0;
+  return b + (runLength ? std::string("\0\1", 2)
+                        : std::string(stride * static_cast<std::size_t>(height), '\0'));
+}
+
 const char kReadme[] =
     "[deutsch]\r\n1=Ein Auto\r\n[english]\r\n1=A car\r\n[cesky]\r\n1=Auto\r\n[francais]\r\n1=Une "
     "voiture\r\n";
@@ -927,9 +947,12 @@ TEST(CheckerArguments, SeveralFolders) {
   RemoveTree(root);
 }
 
-// A message about a limit gives the limit that was applied.
+// A message about a limit gives the limit that was applied and, for a
+// picture, the size it claims.
 TEST(CheckerMessages, GiveTheLimitApplied) {
   const std::string root = TempRoot();
+  const std::string bitmapSeen =
+      ": players see \"Bitmap ist ung\xC3\xBCltig\" and no picture; the model variants still work";
   const struct {
     const char* file;
     std::string bytes;
@@ -945,6 +968,20 @@ TEST(CheckerMessages, GiveTheLimitApplied) {
       {"setup.bmp", "", (64 << 20) + 1, "bitmap-invalid",
        "cannot be read (larger than 64 MiB): players see an error message; the model variants "
        "still work"},
+      {"setup.bmp", Bitmap8(4100, 4100, false), 0, "bitmap-invalid",
+       "4100 x 4100 pixels, more than the wizard shows (at most 32768 a side and 16777216 pixels "
+       "in all)" +
+           bitmapSeen},
+      {"setup.bmp", Bitmap8(16000, 16000, true), 0, "bitmap-invalid",
+       "16000 x 16000 pixels, more than the wizard shows (at most 32768 a side and 16777216 "
+       "pixels in all)" +
+           bitmapSeen},
+      {"setup.bmp", Bitmap8(40000, 1, true), 0, "bitmap-invalid",
+       "40000 x 1 pixels, more than the wizard shows (at most 32768 a side and 16777216 pixels in "
+       "all)" +
+           bitmapSeen},
+      {"setup.bmp", "BM this is not a picture", 0, "bitmap-invalid",
+       "not a Windows bitmap the wizard can show" + bitmapSeen},
   };
   int n = 0;
   for (const auto& c : cases) {
