@@ -38,6 +38,21 @@ std::vector<std::string> ReadmeSections() {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+// Why the wizard never uses a file by this name.
+std::string UnsafeFileName(package::NameFault fault) {
+  switch (fault) {
+    case package::NameFault::kAbsolute:
+      return "its name starts with a backslash";
+    case package::NameFault::kDrive:
+      return "its name has a colon, which Windows takes for a drive or a stream";
+    case package::NameFault::kDots:
+      return "its name is only dots";
+    default:
+      return "its name is a Windows device's (CON, NUL, AUX, PRN, COM1, LPT1 and the like, "
+             "whatever the extension)";
+  }
+}
+
 // A size as authors read it.
 std::string SizeText(std::uint64_t bytes) {
   if (bytes != 0 && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
@@ -589,8 +604,14 @@ class Checker {
     for (const sys::FileSystem::Entry& entry : SortedEntries(fs_, folder)) {
       const std::string rel = folder + "\\" + entry.name;
       if (package::IsJunkName(entry.name) || fs_.Blocked(dir_ + rel)) continue;  // reported
+      if (!entry.folder && !entry.hidden && !package::IsSafeName(entry.name)) {
+        Warning("variant-ignored", rel,
+                "never offered: " + UnsafeFileName(package::FaultOf(entry.name)) +
+                    ", and the wizard leaves such files out; rename it");
+        continue;
+      }
       if (!entry.folder && !entry.hidden) {
-        if (package::IsSafeName(entry.name) && IsEmptyFile(rel)) {
+        if (IsEmptyFile(rel)) {
           Error("file-empty", rel,
                 std::string("empty (0 bytes), yet offered as a ") +
                     (folder == "color" ? "colour" : "model variant") + ": the game cannot load it");

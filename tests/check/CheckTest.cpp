@@ -153,25 +153,44 @@ bool RunUnix(std::wstring command, const std::string& made) {
 }
 #endif
 
-// Puts a FIFO, or a link to `target`, at `root` + `rel` in place of what is
-// there. Returns why it cannot be made here, or nothing.
-std::string MakeOdd(const std::string& root, const std::string& rel, bool fifo,
+// Entries a zip cannot hold but a folder on disk can, and names Windows
+// programs cannot make.
+enum class Odd { LinkOutside, FolderLinkOutside, LinkInside, Fifo, File };
+
+// Puts a FIFO, a link to `target`, or an empty file whose name Windows would
+// take for a device, at `root` + `rel` in place of what is there. Returns
+// why it cannot be made here, or nothing.
+std::string MakeOdd(const std::string& root, const std::string& rel, Odd kind,
                     const std::string& target) {
   std::string path = root + kSep + rel;
   for (char& c : path)
     if (c == '\\') c = kSep;
   std::error_code ignored;
-  std::filesystem::remove_all(std::filesystem::u8path(path), ignored);
+  if (kind != Odd::File) std::filesystem::remove_all(std::filesystem::u8path(path), ignored);
 #ifdef _WIN32
-  // Windows programs cannot make FIFOs, nor links Wine shows as links; a
-  // Linux program started through Wine can.
-  const std::wstring command =
-      fifo ? L"/usr/bin/mkfifo \"" + Wide(UnixPath(path)) + L"\""
-           : L"/bin/ln -s \"" + Wide(UnixPath(target)) + L"\" \"" + Wide(UnixPath(path)) + L"\"";
-  if (!RunUnix(command, path)) return "cannot run Linux programs here to make " + rel;
+  // Windows programs cannot make FIFOs, nor links Wine shows as links, nor
+  // files named like devices; a Linux program started through Wine can.
+  std::wstring command;
+  std::string made = path;
+  if (kind == Odd::File) {
+    // Found by the folder's path, and waited for by another file's: the
+    // name itself would be taken for the device.
+    static int count = 0;
+    made = root + "-made-" + std::to_string(++count);
+    const std::size_t cut = path.rfind(kSep);
+    command = L"/usr/bin/touch \"" + Wide(UnixPath(path.substr(0, cut))) + L"/" +
+              Wide(path.substr(cut + 1)) + L"\" \"" + Wide(UnixPath(made)) + L"\"";
+  } else if (kind == Odd::Fifo) {
+    command = L"/usr/bin/mkfifo \"" + Wide(UnixPath(path)) + L"\"";
+  } else {
+    command = L"/bin/ln -s \"" + Wide(UnixPath(target)) + L"\" \"" + Wide(UnixPath(path)) + L"\"";
+  }
+  if (!RunUnix(command, made)) return "cannot run Linux programs here to make " + rel;
 #else
-  if (fifo ? ::mkfifo(path.c_str(), 0666) != 0 : ::symlink(target.c_str(), path.c_str()) != 0)
-    return "cannot make " + rel;
+  const bool failed = kind == Odd::File ? !std::ofstream(path).good()
+                      : kind == Odd::Fifo ? ::mkfifo(path.c_str(), 0666) != 0
+                                          : ::symlink(target.c_str(), path.c_str()) != 0;
+  if (failed) return "cannot make " + rel;
 #endif
   return {};
 }
@@ -487,8 +506,6 @@ struct Expected {
   const char* path = nullptr;  // the file the finding is about, when not `file`
 };
 
-// Entries a zip cannot hold but a folder on disk can.
-enum class Odd { LinkOutside, FolderLinkOutside, LinkInside, Fifo };
 struct OddEntry {
   Odd kind;
   std::string rel;
@@ -619,6 +636,21 @@ const Case kCases[] = {
      0,
      {{"warning", "variant-ignored", "color\\old", 0},
       {"warning", "variant-ignored", "cars\\.draft.4ds", 0}}},
+    {"variants by names Windows takes for devices",
+     {},
+     {},
+     0,
+     {{"warning", "variant-ignored", "color\\aux.tga", 0},
+#ifndef _WIN32  // Wine shows such a name by a short name of its own
+      {"warning", "variant-ignored", "cars\\a:b.4ds", 0},
+#endif
+      {"warning", "variant-ignored", "cars\\com1.4ds", 0}},
+     {{Odd::File, "color\\aux.tga"},
+      {Odd::File, "cars\\com1.4ds"},
+#ifndef _WIN32
+      {Odd::File, "cars\\a:b.4ds"}
+#endif
+     }},
     {"letter case",
      {{"setup.ini", "Roadster, Maker, m@x\r\nRoadster.4DS\r\n\r\nbody.tga\r\ninner\\wheel.tga\r\n"},
       {"sounds\\horn.wav", std::nullopt},
@@ -785,7 +817,7 @@ TEST_P(CheckerRun, SameFindingsInTextAndJson) {
           : odd.kind == Odd::FolderLinkOutside ? outside + kSep + "folder"
           : odd.kind == Odd::LinkInside        ? packageDir + kSep + inside
                                                : std::string();
-      const std::string made = MakeOdd(packageDir, odd.rel, odd.kind == Odd::Fifo, target);
+      const std::string made = MakeOdd(packageDir, odd.rel, odd.kind, target);
       if (!made.empty()) GTEST_SKIP() << made;
     }
   }
