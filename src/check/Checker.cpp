@@ -432,7 +432,13 @@ class Checker {
       break;
     }
 
-    const bool colours = fs_.IsFolder(dir_ + "color") && !fs_.ListFiles(dir_ + "color\\").empty();
+    // Only the colours the wizard offers: not junk, nor names it leaves out.
+    const std::vector<std::string> colourFiles =
+        fs_.IsFolder(dir_ + "color") ? fs_.ListFiles(dir_ + "color\\") : std::vector<std::string>();
+    const bool colours =
+        std::any_of(colourFiles.begin(), colourFiles.end(), [](const std::string& name) {
+          return package::IsSafeName(name) && !package::IsJunkName(name);
+        });
     if (colours && (textures.empty() || textures[0].empty())) {
       Warning("colour-without-texture", "setup.ini",
               "color\\ offers colours, but line 4 names no texture for them to replace",

@@ -651,6 +651,17 @@ const Case kCases[] = {
       {Odd::File, "cars\\a:b.4ds"}
 #endif
      }},
+    {"colours the wizard never offers",
+     {{"setup.ini", "Roadster, Maker, maker@example.com\r\nroadster.4ds\r\nroadster_crash.4ds\r\n"},
+      {"color\\red.tga", std::nullopt},
+      {"color\\Thumbs.db", "thumbs"}},
+     {},
+     0,
+     {{"warning", "junk-file", "color\\Thumbs.db", 0},
+      {"warning", "variant-ignored", "color\\aux.tga", 0},
+      {"warning", "file-unused", "maps\\body.tga", 0},
+      {"warning", "file-unused", "maps\\inner\\wheel.tga", 0}},
+     {{Odd::File, "color\\aux.tga"}}},
     {"letter case",
      {{"setup.ini", "Roadster, Maker, m@x\r\nRoadster.4DS\r\n\r\nbody.tga\r\ninner\\wheel.tga\r\n"},
       {"sounds\\horn.wav", std::nullopt},
