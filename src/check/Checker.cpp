@@ -771,16 +771,23 @@ const char kUsage[] =
     "usage: quorrel-check [--json] [--max-warnings N] FOLDER...\n"
     "Checks Quorrel car package folders the way the wizard reads them.\n"
     "  --json            the findings as JSON\n"
-    "  --max-warnings N  fail when there are more than N warnings in all\n"
+    "  --max-warnings N  fail when there are more than N warnings in all (-1: no limit)\n"
     "  --version         print the version\n"
     "Exit code: 0 no errors, 1 errors found or too many warnings, 2 could not check.\n";
 
-// A whole decimal number, as an option's value.
-bool ParseCount(const std::string& text, long& value) {
-  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
-    return false;
-  value = std::stol(text);
-  return true;
+// What --max-warnings takes: -1 for no limit, or a count up to this.
+constexpr long kMostMaxWarnings = 999999999;
+
+bool ParseMaxWarnings(const std::string& text, long& value) {
+  if (text == "-1") {
+    value = -1;
+    return true;
+  }
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const std::size_t first = std::min(text.find_first_not_of('0'), text.size() - 1);
+  if (text.size() - first > std::to_string(kMostMaxWarnings).size()) return false;
+  value = std::stol(text.substr(first));
+  return value <= kMostMaxWarnings;
 }
 
 }  // namespace
@@ -909,8 +916,11 @@ Outcome Run(const sys::FileSystem& fs, const std::vector<std::string>& args) {
       } else if (i + 1 < args.size()) {
         value = args[++i];
       }
-      if (!ParseCount(value, maxWarnings))
-        return fail("--max-warnings needs a whole number of 0 or more");
+      if (!ParseMaxWarnings(value, maxWarnings)) {
+        return fail("--max-warnings needs a whole number from -1 (no limit) up to " +
+                    std::to_string(kMostMaxWarnings) +
+                    (value.empty() ? std::string() : ", not \"" + value + "\""));
+      }
     } else if (arg.size() > 1 && arg[0] == '-') {
       return fail("unknown option " + arg);
     } else {

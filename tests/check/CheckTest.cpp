@@ -903,7 +903,9 @@ TEST(CheckerArguments, CannotRun) {
       {"--verbose", root},
       {root, root + kSep + "missing"},
       {"--max-warnings", root},
-      {"--max-warnings=-1", root},
+      {"--max-warnings=-2", root},
+      {"--max-warnings", "1.5", root},
+      {"--max-warnings", "9999999999", root},
       {root, "--max-warnings"},
   };
   for (const std::vector<std::string>& args : cases) {
@@ -912,6 +914,17 @@ TEST(CheckerArguments, CannotRun) {
     EXPECT_NE(r.err, "") << testing::PrintToString(args);
     EXPECT_EQ(r.out, "") << testing::PrintToString(args);
   }
+  RemoveTree(root);
+}
+
+// A value out of range is told the range, not that it is no whole number.
+TEST(CheckerArguments, MaxWarningsOutOfRange) {
+  const std::string root = TempRoot();
+  const Result r = RunChecker({"--max-warnings", "9999999999", root}, root);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+            "quorrel-check: --max-warnings needs a whole number from -1 (no limit) up to "
+            "999999999, not \"9999999999\"");
   RemoveTree(root);
 }
 
@@ -944,6 +957,9 @@ TEST(CheckerArguments, MaxWarnings) {
       {{"--max-warnings=0", "--json", one}, 1},
       {{"--max-warnings", "2", one, two}, 0},
       {{"--max-warnings", "1", one, two}, 1},
+      {{"--max-warnings", "-1", one, two}, 0},
+      {{"--max-warnings=999999999", one}, 0},
+      {{"--max-warnings", "0000000000001", one}, 0},
   };
   for (const auto& c : cases) {
     const Result r = RunChecker(c.args, root);
