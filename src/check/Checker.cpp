@@ -235,8 +235,8 @@ class PackageView : public sys::FileSystem {
       start = end + 1;
       if (part.empty()) continue;
       const std::string prefix = rel.substr(0, end);
-      const std::string key = Key(prefix);
-      const auto known = inside_.find(key);
+      // As spelt: on a case-sensitive disk "Maps" may be another entry.
+      const auto known = inside_.find(prefix);
       if (known != inside_.end()) {
         folderReal = known->second;
         continue;
@@ -245,14 +245,14 @@ class PackageView : public sys::FileSystem {
       const Location location = fs_.Locate(at);
       if (!location.special && !location.real.empty() &&
           (root_.empty() || IsUnder(location.real, root_))) {
-        inside_.emplace(key, location.real);
+        inside_.emplace(prefix, location.real);
         folderReal = location.real;
         continue;
       }
       // Missing: nothing below it is there either, and the call says so.
       if (!location.special && location.real.empty() && !fs_.IsFile(at) && !fs_.IsFolder(at))
         return true;
-      blocked_.insert(key);
+      blocked_.insert(Key(prefix));
       if (reported_.insert(EntryId(folderReal, part)).second)
         report_({prefix, end < rel.size() || fs_.IsFolder(at), location.special});
       return false;
@@ -266,7 +266,7 @@ class PackageView : public sys::FileSystem {
   std::string root_;
   mutable std::set<std::string> blocked_;              // keys of fenced entries
   mutable std::set<std::string> reported_;             // their EntryIds
-  mutable std::map<std::string, std::string> inside_;  // keys found inside, to real paths
+  mutable std::map<std::string, std::string> inside_;  // parts found inside, to real paths
 };
 
 class Checker {
