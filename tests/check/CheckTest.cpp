@@ -127,9 +127,18 @@ std::string UnixPath(const std::string& path) {
   return result;
 }
 
+bool Exists(const std::string& path) {
+  WIN32_FIND_DATAW data;
+  const HANDLE find = FindFirstFileW(Wide(path).c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  FindClose(find);
+  return true;
+}
+
 // Runs a Linux command line through Wine, which starts such programs but
-// cannot wait for them: true once `made` exists, within a few seconds.
-bool RunUnix(std::wstring command, const std::string& made) {
+// cannot wait for them: true once `made` exists (or, with `gone`, no longer
+// does), within `seconds`.
+bool RunUnix(std::wstring command, const std::string& made, bool gone = false, int seconds = 5) {
   if (UnixPath(made).empty()) return false;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -140,18 +149,35 @@ bool RunUnix(std::wstring command, const std::string& made) {
     return false;
   CloseHandle(process.hProcess);
   CloseHandle(process.hThread);
-  for (int i = 0; i < 100; ++i) {
-    WIN32_FIND_DATAW data;
-    const HANDLE find = FindFirstFileW(Wide(made).c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-      FindClose(find);
-      return true;
-    }
+  for (int i = 0; i < seconds * 20; ++i) {
+    if (Exists(made) != gone) return true;
     Sleep(50);
   }
   return false;
 }
 #endif
+
+// `count` files in `root`\aaa, f00000 and on.
+void PutFillers(const std::string& root, int count) {
+  MakeFolder(root + kSep + "aaa");
+#ifdef _WIN32
+  // One Linux program makes them in a moment; Wine takes a minute.
+  const std::size_t cut = root.rfind(kSep);
+  const std::string lines = root + "-lines";
+  PutFile(root.substr(0, cut), root.substr(cut + 1) + "-lines", std::string(count, '\n'));
+  char last[16];
+  std::snprintf(last, sizeof last, "f%05d", count - 1);
+  if (RunUnix(L"/usr/bin/split -l 1 -d -a 5 \"" + Wide(UnixPath(lines)) + L"\" \"" +
+                  Wide(UnixPath(root + kSep + "aaa")) + L"/f\"",
+              root + kSep + "aaa" + kSep + last, false, 60))
+    return;
+#endif
+  for (int i = 0; i < count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%05d", i);
+    PutFile(root, std::string("aaa\\") + name, "");
+  }
+}
 
 // Entries a zip cannot hold but a folder on disk can, and names Windows
 // programs cannot make.
@@ -524,7 +550,7 @@ struct Case {
   std::vector<Expected> findings;
   std::vector<OddEntry> odd = {};  // made after the files, in place of any of the same name
   bool nested = false;             // the package one folder down, in roadster
-  int fillers = 0;                 // empty files in a folder aaa, listed first
+  int fillers = 0;                 // files in a folder aaa, listed first
 };
 
 // What the links of a case lead to: a file and a folder beside the packages.
@@ -780,7 +806,13 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 class CheckerRun : public ::testing::TestWithParam<Case> {
  protected:
   static void SetUpTestSuite() { root_ = TempRoot(); }
-  static void TearDownTestSuite() { RemoveTree(root_); }
+  static void TearDownTestSuite() {
+#ifdef _WIN32
+    // Files named like devices are beyond Windows programs, removing too.
+    RunUnix(L"/bin/rm -rf \"" + Wide(UnixPath(root_)) + L"\"", root_, true, 60);
+#endif
+    RemoveTree(root_);
+  }
   static std::string root_;
 };
 std::string CheckerRun::root_;
@@ -809,7 +841,7 @@ TEST_P(CheckerRun, SameFindingsInTextAndJson) {
     }
   }
   for (const auto& [path, bytes] : files) PutFile(packageDir, path, bytes);
-  for (int i = 0; i < c.fillers; ++i) PutFile(packageDir, "aaa\\" + std::to_string(i), "");
+  if (c.fillers > 0) PutFillers(packageDir, c.fillers);
   for (const std::string& path : c.hidden) Hide(packageDir, path);
   if (!c.odd.empty()) {
     const std::string outside = dir + "-outside";
