@@ -13,6 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool valid = sys::ReadBitmapHeader(bytes, header);
   // The limit the wizard applies first never refuses what the reader takes.
   FUZZ_CHECK(!valid || sys::BitmapFitsLimits(bytes));
+  // Called too large only where the reader refuses, and for the limits alone.
+  long long width = 0, height = 0;
+  if (sys::BitmapTooLarge(bytes, width, height))
+    FUZZ_CHECK(!valid && !sys::BitmapFitsLimits(bytes) && width > 0 && height > 0);
   try {
     const auto bitmap = sys::DecodeBitmap(bytes);
     // The header check and the decoder judge alike.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -37,8 +38,30 @@ std::vector<std::string> ReadmeSections() {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-// Why a file could not be read, for authors.
-std::string Reason(unsigned code) {
+// Why the wizard never uses a file by this name.
+std::string UnsafeFileName(package::NameFault fault) {
+  switch (fault) {
+    case package::NameFault::kAbsolute:
+      return "its name starts with a backslash";
+    case package::NameFault::kDrive:
+      return "its name has a colon, which Windows takes for a drive or a stream";
+    case package::NameFault::kDots:
+      return "its name is only dots";
+    default:
+      return "its name is a Windows device's (CON, NUL, AUX, PRN, COM1, LPT1 and the like, "
+             "whatever the extension)";
+  }
+}
+
+// A size as authors read it.
+std::string SizeText(std::uint64_t bytes) {
+  if (bytes != 0 && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  if (bytes != 0 && bytes % (1u << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+// Why a file read with at most `limit` bytes could not be read, for authors.
+std::string Reason(unsigned code, std::uint64_t limit) {
   switch (code) {
     case sys::kErrorFileNotFound:
     case sys::kErrorPathNotFound:
@@ -48,7 +71,7 @@ std::string Reason(unsigned code) {
     case sys::kErrorSharingViolation:
       return "in use by another program";
     case sys::kErrorFileTooLarge:
-      return "larger than 4 MiB";
+      return "larger than " + SizeText(limit);
     default:
       return "system error " + std::to_string(code);
   }
@@ -102,55 +125,6 @@ bool LooksLikeBareUtf16(std::string_view bytes) {
   return most * 2 > pairs && least * 8 <= most;
 }
 
-// The file system as the checker may use it: entries of the package found to
-// be links leading out of it, FIFOs or devices are neither probed nor read,
-// nor is anything below them. The checker never writes.
-class PackageView : public sys::FileSystem {
- public:
-  PackageView(const sys::FileSystem& fs, std::string dir) : fs_(fs), dir_(std::move(dir)) {}
-
-  void Block(const std::string& rel) { blocked_.insert(Key(rel)); }
-  bool Blocked(const std::string& path) const {
-    if (blocked_.empty() || path.compare(0, dir_.size(), dir_) != 0) return false;
-    const std::string key = Key(std::string_view(path).substr(dir_.size()));
-    for (std::size_t end = 0; end != std::string::npos;) {
-      end = key.find('\\', end + 1);
-      if (blocked_.count(key.substr(0, end)) != 0) return true;
-    }
-    return false;
-  }
-
-  bool IsFile(const std::string& path) const override { return !Blocked(path) && fs_.IsFile(path); }
-  bool IsFolder(const std::string& path) const override {
-    return !Blocked(path) && fs_.IsFolder(path);
-  }
-  unsigned MakeFolder(const std::string&) override { return sys::kErrorAccessDenied; }
-  unsigned CopyOver(const std::string&, const std::string&, bool) override {
-    return sys::kErrorAccessDenied;
-  }
-  void RemoveStaleTemporaries(const std::string&) override {}
-  std::vector<Entry> ListEntries(const std::string& folder) const override {
-    if (Blocked(folder)) return {};
-    return fs_.ListEntries(folder);
-  }
-  unsigned ReadAll(const std::string& path, std::string& bytes,
-                   std::uint64_t maxBytes = sys::kReadAllLimit) const override {
-    bytes.clear();
-    if (Blocked(path)) return sys::kErrorAccessDenied;
-    return fs_.ReadAll(path, bytes, maxBytes);
-  }
-  Location Locate(const std::string& path) const override {
-    return Blocked(path) ? Location() : fs_.Locate(path);
-  }
-  std::string ExecutablePath() const override { return fs_.ExecutablePath(); }
-  std::vector<std::string> Drives() const override { return fs_.Drives(); }
-
- private:
-  const sys::FileSystem& fs_;
-  const std::string dir_;
-  std::set<std::string> blocked_;
-};
-
 // Whether `real` is `root` or lies below it (both Locate results).
 bool IsUnder(std::string real, std::string root) {
   if (real.empty() || root.empty()) return false;
@@ -162,10 +136,146 @@ bool IsUnder(std::string real, std::string root) {
   return real.compare(0, prefix.size(), prefix) == 0;
 }
 
+// The entry `name` in the folder that really is `folderReal` (a Locate
+// result): the same for every path that reaches the entry, whatever folder
+// links lie on the way.
+std::string EntryId(std::string folderReal, std::string_view name) {
+  std::replace(folderReal.begin(), folderReal.end(), '/', '\\');
+  while (!folderReal.empty() && folderReal.back() == '\\') folderReal.pop_back();
+  return sys::FoldCase(folderReal) + "\\" + Key(name);
+}
+
+// What authors are told of an entry the checker fences off.
+std::string OutsideMessage(bool folder) {
+  return std::string(folder ? "a folder" : "a file") +
+         " that links to a place outside the package: not checked, and on players' machines it "
+         "is not there; put the real " +
+         (folder ? "folder" : "file") + " into the package";
+}
+const char kNotAFileMessage[] =
+    "a FIFO, device or socket, not a file: not opened; the wizard would wait for it forever or "
+    "copy nothing";
+
+// The file system as the checker may use it. Before anything inside the
+// package is probed, listed or read, each part of its path is asked where it
+// really leads: a part that is a FIFO, device or socket, that leads out of
+// the package, or whose place cannot be found out is fenced off with all
+// below it, however the path reached it (a folder link inside the package,
+// a depth or a count past the survey's). Names Windows would take for a
+// device are never probed at all. The checker never writes.
+class PackageView : public sys::FileSystem {
+ public:
+  // An entry fenced off that the survey has not reported: its path inside
+  // the package as asked for, with backslashes.
+  struct Fence {
+    std::string rel;
+    bool folder = false;
+    bool special = false;
+  };
+  using Report = std::function<void(const Fence&)>;
+
+  PackageView(const sys::FileSystem& fs, std::string dir, Report report)
+      : fs_(fs), dir_(std::move(dir)), report_(std::move(report)) {}
+
+  // Where the package folder really is; until known, only FIFOs, devices and
+  // entries of unknown place are fenced.
+  void SetRoot(std::string root) { root_ = std::move(root); }
+  // An entry the survey fenced off and reported; `id` as EntryId gives it.
+  void Block(const std::string& rel, const std::string& id) {
+    blocked_.insert(Key(rel));
+    reported_.insert(id);
+  }
+  // Whether `path` lies in or below an entry fenced off so far.
+  bool Blocked(const std::string& path) const {
+    if (blocked_.empty() || path.compare(0, dir_.size(), dir_) != 0) return false;
+    const std::string key = Key(std::string_view(path).substr(dir_.size()));
+    for (std::size_t end = 0; end != std::string::npos;) {
+      end = key.find('\\', end + 1);
+      if (blocked_.count(key.substr(0, end)) != 0) return true;
+    }
+    return false;
+  }
+
+  bool IsFile(const std::string& path) const override { return Allowed(path) && fs_.IsFile(path); }
+  bool IsFolder(const std::string& path) const override {
+    return Allowed(path) && fs_.IsFolder(path);
+  }
+  unsigned MakeFolder(const std::string&) override { return sys::kErrorAccessDenied; }
+  unsigned CopyOver(const std::string&, const std::string&, bool) override {
+    return sys::kErrorAccessDenied;
+  }
+  void RemoveStaleTemporaries(const std::string&) override {}
+  std::vector<Entry> ListEntries(const std::string& folder) const override {
+    if (!Allowed(folder)) return {};
+    return fs_.ListEntries(folder);
+  }
+  unsigned ReadAll(const std::string& path, std::string& bytes,
+                   std::uint64_t maxBytes = sys::kReadAllLimit) const override {
+    bytes.clear();
+    if (!Allowed(path)) return sys::kErrorAccessDenied;
+    return fs_.ReadAll(path, bytes, maxBytes);
+  }
+  Location Locate(const std::string& path) const override {
+    return Allowed(path) ? fs_.Locate(path) : Location();
+  }
+  std::string ExecutablePath() const override { return fs_.ExecutablePath(); }
+  std::vector<std::string> Drives() const override { return fs_.Drives(); }
+
+ private:
+  bool Allowed(const std::string& path) const {
+    if (path.compare(0, dir_.size(), dir_) != 0) return false;  // not in the package
+    std::string rel = path.substr(dir_.size());
+    std::replace(rel.begin(), rel.end(), '/', '\\');
+    if (!package::IsSafeName(rel) || Blocked(path)) return false;
+    std::string folderReal = root_;
+    for (std::size_t start = 0; start < rel.size();) {
+      std::size_t end = rel.find('\\', start);
+      if (end == std::string::npos) end = rel.size();
+      const std::string part = rel.substr(start, end - start);
+      start = end + 1;
+      if (part.empty()) continue;
+      const std::string prefix = rel.substr(0, end);
+      // As spelt: on a case-sensitive disk "Maps" may be another entry.
+      const auto known = inside_.find(prefix);
+      if (known != inside_.end()) {
+        folderReal = known->second;
+        continue;
+      }
+      const std::string at = dir_ + prefix;
+      const Location location = fs_.Locate(at);
+      if (!location.special && !location.real.empty() &&
+          (root_.empty() || IsUnder(location.real, root_))) {
+        inside_.emplace(prefix, location.real);
+        folderReal = location.real;
+        continue;
+      }
+      // Missing: nothing below it is there either, and the call says so.
+      if (!location.special && location.real.empty() && !fs_.IsFile(at) && !fs_.IsFolder(at))
+        return true;
+      blocked_.insert(Key(prefix));
+      if (reported_.insert(EntryId(folderReal, part)).second)
+        report_({prefix, end < rel.size() || fs_.IsFolder(at), location.special});
+      return false;
+    }
+    return true;
+  }
+
+  const sys::FileSystem& fs_;
+  const std::string dir_;
+  const Report report_;
+  std::string root_;
+  mutable std::set<std::string> blocked_;              // keys of fenced entries
+  mutable std::set<std::string> reported_;             // their EntryIds
+  mutable std::map<std::string, std::string> inside_;  // parts found inside, to real paths
+};
+
 class Checker {
  public:
   Checker(const sys::FileSystem& fs, std::string packageDir)
-      : real_(fs), fs_(fs, packageDir), dir_(std::move(packageDir)) {}
+      : real_(fs),
+        fs_(fs, packageDir,
+            [this](const PackageView::Fence& f) { Fenced(f.rel, f.folder, f.special); }),
+        dir_(std::move(packageDir)) {}
 
   std::vector<Finding> Run() {
     Survey();
@@ -196,16 +306,29 @@ class Checker {
     Add(Severity::Warning, code, std::move(file), line, std::move(path), std::move(message));
   }
 
+  // An entry fenced off: a FIFO or device, or a link leading outside.
+  void Fenced(const std::string& rel, bool folder, bool special) {
+    if (special) {
+      Error("not-a-file", rel, kNotAFileMessage);
+    } else {
+      Error("outside-package", folder ? rel + "\\" : rel, OutsideMessage(folder));
+    }
+  }
+
   // Walks the whole package once without following links: links that lead
   // out of it, FIFOs and devices are reported and fenced off before anything
   // is read, junk files are reported, and the files of maps\ are noted.
+  // What it does not reach, the view fences off when it is asked for.
   void Survey() {
     root_ = real_.Locate(dir_).real;
+    fs_.SetRoot(root_);
     std::size_t seen = 0;
-    Walk("", 0, seen);
+    Walk("", root_, 0, seen);
   }
 
-  void Walk(const std::string& folder, int depth, std::size_t& seen) {
+  // `folderReal` is where `folder` really is.
+  void Walk(const std::string& folder, const std::string& folderReal, int depth,
+            std::size_t& seen) {
     for (const sys::FileSystem::Entry& entry : SortedEntries(real_, folder)) {
       if (++seen > kMaxEntries) return;
       const std::string rel = folder.empty() ? entry.name : folder + "\\" + entry.name;
@@ -219,19 +342,13 @@ class Checker {
       if (probe) location = real_.Locate(dir_ + rel);
       const bool outside = probe && !root_.empty() ? !IsUnder(location.real, root_) : entry.link;
       if (!entry.special && outside) {
-        fs_.Block(rel);
-        Error("outside-package", shown,
-              std::string(entry.folder ? "a folder" : "a file") +
-                  " that links to a place outside the package: not checked, and on players' "
-                  "machines it is not there; put the real " +
-                  (entry.folder ? "folder" : "file") + " into the package");
+        fs_.Block(rel, EntryId(folderReal, entry.name));
+        Fenced(rel, entry.folder, false);
         continue;
       }
       if (entry.special || location.special) {
-        fs_.Block(rel);
-        Error("not-a-file", rel,
-              "a FIFO, device or socket, not a file: not opened; the wizard would wait for it "
-              "forever or copy nothing");
+        fs_.Block(rel, EntryId(folderReal, entry.name));
+        Fenced(rel, entry.folder, true);
         continue;
       }
       if (package::IsJunkName(entry.name)) {
@@ -243,7 +360,7 @@ class Checker {
       }
       // A link that stays inside is checked where its target lies.
       if (entry.folder && !entry.link && depth < kMaxDepth) {
-        Walk(rel, depth + 1, seen);
+        Walk(rel, location.real, depth + 1, seen);
       } else if (!entry.folder && Key(rel).compare(0, 5, "maps\\") == 0) {
         mapFiles_.push_back(rel);
       }
@@ -252,8 +369,8 @@ class Checker {
 
   void CheckSetup() {
     const std::string path = dir_ + "setup.ini";
-    if (fs_.Blocked(path)) return;  // reported by the survey
     if (!fs_.IsFile(path)) {
+      if (fs_.Blocked(path)) return;  // fenced off, and reported so
       if (!CheckNested()) {
         Error("setup-missing", "setup.ini",
               "the package has no setup.ini: the wizard opens on its error page");
@@ -263,7 +380,7 @@ class Checker {
     std::string bytes;
     if (const unsigned code = package::ReadPackageText(fs_, path, bytes)) {
       Error("setup-missing", "setup.ini",
-            "cannot be read (" + Reason(code) +
+            "cannot be read (" + Reason(code, package::kMaxTextFileBytes) +
                 "): players see \"Datei ... kann nicht geöffnet werden\" when the wizard starts");
       return;
     }
@@ -315,7 +432,13 @@ class Checker {
       break;
     }
 
-    const bool colours = fs_.IsFolder(dir_ + "color") && !fs_.ListFiles(dir_ + "color\\").empty();
+    // Only the colours the wizard offers: not junk, nor names it leaves out.
+    const std::vector<std::string> colourFiles =
+        fs_.IsFolder(dir_ + "color") ? fs_.ListFiles(dir_ + "color\\") : std::vector<std::string>();
+    const bool colours =
+        std::any_of(colourFiles.begin(), colourFiles.end(), [](const std::string& name) {
+          return package::IsSafeName(name) && !package::IsJunkName(name);
+        });
     if (colours && (textures.empty() || textures[0].empty())) {
       Warning("colour-without-texture", "setup.ini",
               "color\\ offers colours, but line 4 names no texture for them to replace",
@@ -423,9 +546,10 @@ class Checker {
             line, path);
       return;
     }
-    if (fs_.Blocked(dir_ + path)) return;  // reported by the survey
     if (!fs_.IsFile(dir_ + path)) {
-      Error("file-missing", "setup.ini", path + " is not in the package", line, path);
+      // Fenced off, and reported so.
+      if (!fs_.Blocked(dir_ + path))
+        Error("file-missing", "setup.ini", path + " is not in the package", line, path);
       return;
     }
     if (IsEmptyFile(path)) {
@@ -486,8 +610,14 @@ class Checker {
     for (const sys::FileSystem::Entry& entry : SortedEntries(fs_, folder)) {
       const std::string rel = folder + "\\" + entry.name;
       if (package::IsJunkName(entry.name) || fs_.Blocked(dir_ + rel)) continue;  // reported
+      if (!entry.folder && !entry.hidden && !package::IsSafeName(entry.name)) {
+        Warning("variant-ignored", rel,
+                "never offered: " + UnsafeFileName(package::FaultOf(entry.name)) +
+                    ", and the wizard leaves such files out; rename it");
+        continue;
+      }
       if (!entry.folder && !entry.hidden) {
-        if (package::IsSafeName(entry.name) && IsEmptyFile(rel)) {
+        if (IsEmptyFile(rel)) {
           Error("file-empty", rel,
                 std::string("empty (0 bytes), yet offered as a ") +
                     (folder == "color" ? "colour" : "model variant") + ": the game cannot load it");
@@ -505,17 +635,26 @@ class Checker {
     if (!fs_.IsFile(path)) return;
     CheckCase("setup.bmp");
     std::string bytes;
-    if (const unsigned error = fs_.ReadAll(path, bytes)) {
+    if (const unsigned error = fs_.ReadAll(path, bytes, sys::kReadAllLimit)) {
       Error("bitmap-invalid", "setup.bmp",
-            "cannot be read (" + Reason(error) +
+            "cannot be read (" + Reason(error, sys::kReadAllLimit) +
                 "): players see an error message; the model variants still work");
       return;
     }
     sys::BitmapHeader header;
     if (!sys::ReadBitmapHeader(bytes, header)) {
-      Error("bitmap-invalid", "setup.bmp",
-            "not a Windows bitmap the wizard can show: players see \"Bitmap ist ungültig\" and "
-            "no picture; the model variants still work");
+      const std::string seen = std::string(": players see \"") + sys::kInvalidBitmap +
+                               "\" and no picture; the model variants still work";
+      long long width = 0, height = 0;
+      if (sys::BitmapTooLarge(bytes, width, height)) {
+        Error("bitmap-invalid", "setup.bmp",
+              std::to_string(width) + " x " + std::to_string(height) +
+                  " pixels, more than the wizard shows (at most " +
+                  std::to_string(sys::kMaxBitmapSide) + " a side and " +
+                  std::to_string(sys::kMaxBitmapPixels) + " pixels in all)" + seen);
+      } else {
+        Error("bitmap-invalid", "setup.bmp", "not a Windows bitmap the wizard can show" + seen);
+      }
       return;
     }
     if (header.width != kPictureWidth || header.height != kPictureHeight) {
@@ -533,7 +672,8 @@ class Checker {
     std::string bytes;
     if (const unsigned code = package::ReadPackageText(fs_, path, bytes)) {
       Warning("readme-unreadable", "readme.txt",
-              "cannot be read (" + Reason(code) + "): players see an empty read-me" +
+              "cannot be read (" + Reason(code, package::kMaxTextFileBytes) +
+                  "): players see an empty read-me" +
                   (code == sys::kErrorFileTooLarge ? " and an error message" : ""));
       return;
     }
@@ -631,16 +771,23 @@ const char kUsage[] =
     "usage: quorrel-check [--json] [--max-warnings N] FOLDER...\n"
     "Checks Quorrel car package folders the way the wizard reads them.\n"
     "  --json            the findings as JSON\n"
-    "  --max-warnings N  fail when there are more than N warnings in all\n"
+    "  --max-warnings N  fail when there are more than N warnings in all (-1: no limit)\n"
     "  --version         print the version\n"
     "Exit code: 0 no errors, 1 errors found or too many warnings, 2 could not check.\n";
 
-// A whole decimal number, as an option's value.
-bool ParseCount(const std::string& text, long& value) {
-  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
-    return false;
-  value = std::stol(text);
-  return true;
+// What --max-warnings takes: -1 for no limit, or a count up to this.
+constexpr long kMostMaxWarnings = 999999999;
+
+bool ParseMaxWarnings(const std::string& text, long& value) {
+  if (text == "-1") {
+    value = -1;
+    return true;
+  }
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const std::size_t first = std::min(text.find_first_not_of('0'), text.size() - 1);
+  if (text.size() - first > std::to_string(kMostMaxWarnings).size()) return false;
+  value = std::stol(text.substr(first));
+  return value <= kMostMaxWarnings;
 }
 
 }  // namespace
@@ -769,8 +916,11 @@ Outcome Run(const sys::FileSystem& fs, const std::vector<std::string>& args) {
       } else if (i + 1 < args.size()) {
         value = args[++i];
       }
-      if (!ParseCount(value, maxWarnings))
-        return fail("--max-warnings needs a whole number of 0 or more");
+      if (!ParseMaxWarnings(value, maxWarnings)) {
+        return fail("--max-warnings needs a whole number from -1 (no limit) up to " +
+                    std::to_string(kMostMaxWarnings) +
+                    (value.empty() ? std::string() : ", not \"" + value + "\""));
+      }
     } else if (arg.size() > 1 && arg[0] == '-') {
       return fail("unknown option " + arg);
     } else {

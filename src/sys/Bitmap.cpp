@@ -1,6 +1,7 @@
 #include "sys/Bitmap.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 
 #include "sys/Errors.h"
@@ -9,10 +10,6 @@ namespace sys {
 namespace {
 
 constexpr std::size_t kFileHeader = 14;
-constexpr long kMaxSide = 32768;
-// Run-length data can claim any size in a few bytes; more pixels than this
-// (64 MiB decoded) is no picture for a window.
-constexpr long long kMaxPixels = 1LL << 24;
 
 std::uint32_t Read16(std::string_view b, std::size_t at) {
   return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8);
@@ -22,12 +19,14 @@ std::uint32_t Read32(std::string_view b, std::size_t at) {
 }
 
 bool WithinLimits(long long width, long long height) {
-  return width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
+  return width <= kMaxBitmapSide && height <= kMaxBitmapSide &&
+         width * height <= kMaxBitmapPixels;
 }
 
 // Where everything of one file lies, once the headers have been judged.
 struct Layout {
   BitmapHeader header;
+  long long width = 0, height = 0;  // as claimed, also past the limits
   std::size_t dataAt = 0;
   std::size_t dataEnd = 0;  // RLE: the end of the compressed data
   std::size_t stride = 0;   // bytes per row, uncompressed kinds
@@ -35,7 +34,9 @@ struct Layout {
   std::uint32_t masks[3] = {0, 0, 0};  // red, green, blue
 };
 
-bool Parse(std::string_view b, Layout& out) {
+// Without `limits`, a picture of any size is read (only to tell why it is
+// refused): nothing may be allocated or decoded by its size then.
+bool Parse(std::string_view b, Layout& out, bool limits = true) {
   if (b.size() < kFileHeader + 4 || b[0] != 'B' || b[1] != 'M') return false;
   const std::uint32_t offBits = Read32(b, 10);
   const std::uint32_t headerSize = Read32(b, kFileHeader);
@@ -65,7 +66,10 @@ bool Parse(std::string_view b, Layout& out) {
   BitmapHeader& h = out.header;
   h.topDown = height < 0;
   if (h.topDown) height = -height;
-  if (planes != 1 || width <= 0 || height <= 0 || !WithinLimits(width, height)) return false;
+  if (planes != 1 || width <= 0 || height <= 0) return false;
+  if (limits && !WithinLimits(width, height)) return false;
+  out.width = width;
+  out.height = height;
   switch (compression) {
     case 0:
       if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && (core || (bits != 16 && bits != 32)))
@@ -82,8 +86,8 @@ bool Parse(std::string_view b, Layout& out) {
     default:  // JPEG, PNG and the like are not for screen bitmaps
       return false;
   }
-  h.width = static_cast<int>(width);
-  h.height = static_cast<int>(height);
+  h.width = static_cast<int>(std::min<long long>(width, INT_MAX));
+  h.height = static_cast<int>(std::min<long long>(height, INT_MAX));
   h.bits = bits;
   h.compression = compression;
 
@@ -121,8 +125,11 @@ bool Parse(std::string_view b, Layout& out) {
         sizeImage && sizeImage < b.size() - out.dataAt ? out.dataAt + sizeImage : b.size();
     return true;
   }
-  out.stride = ((static_cast<std::size_t>(width) * bits + 31) / 32) * 4;
-  return out.stride * static_cast<std::size_t>(height) <= b.size() - out.dataAt;
+  // 64-bit, and divided rather than multiplied: without the limits a side
+  // may be 2^31.
+  const std::uint64_t stride = ((static_cast<std::uint64_t>(width) * bits + 31) / 32) * 4;
+  out.stride = static_cast<std::size_t>(stride);
+  return stride <= (b.size() - out.dataAt) / static_cast<std::uint64_t>(height);
 }
 
 // One colour channel of a bit-field pixel scaled to 8 bits.
@@ -237,6 +244,15 @@ bool BitmapFitsLimits(std::string_view file) {
       core ? Read16(file, 20) : static_cast<long long>(static_cast<std::int32_t>(Read32(file, 22)));
   if (height < 0) height = -height;  // top-down
   return WithinLimits(width < 0 ? -width : width, height);
+}
+
+bool BitmapTooLarge(std::string_view file, long long& width, long long& height) {
+  Layout layout;
+  if (!Parse(file, layout, /*limits=*/false) || WithinLimits(layout.width, layout.height))
+    return false;
+  width = layout.width;
+  height = layout.height;
+  return true;
 }
 
 bool ReadBitmapHeader(std::string_view file, BitmapHeader& header) {

@@ -25,16 +25,24 @@ struct BitmapHeader {
   unsigned compression = 0;  // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
 };
 
+// The largest picture taken: more is no picture for a window, and run-length
+// data claims any size in a few bytes.
+constexpr long long kMaxBitmapSide = 32768;
+constexpr long long kMaxBitmapPixels = 1LL << 24;  // 64 MiB decoded
+
 // Reads the headers: core (OS/2), info, V2 to V5. False when the file is not
 // a bitmap Windows would load (unknown header or compression, a bit depth the
 // compression does not allow, top-down RLE, missing palette or pixel data,
-// sides over 32768 or more than 2^24 pixels in all).
+// sides over kMaxBitmapSide or more than kMaxBitmapPixels in all).
 bool ReadBitmapHeader(std::string_view file, BitmapHeader& header);
 
-// False when the headers claim more than a picture of a window can be: a
-// side over 32768 pixels or more than 2^24 pixels in all (run-length data
-// claims any size in a few bytes). Everything else is left to the reader.
-// ReadBitmapHeader applies the same limit; Windows' own loader would not.
+// True when ReadBitmapHeader refuses the file for its size alone: its
+// headers are otherwise good. `width` and `height` are then what they claim.
+bool BitmapTooLarge(std::string_view file, long long& width, long long& height);
+
+// False when the headers claim more than a picture of a window can be (see
+// kMaxBitmapSide). Everything else is left to the reader. ReadBitmapHeader
+// applies the same limit; Windows' own loader would not.
 bool BitmapFitsLimits(std::string_view file);
 
 // What the bitmap reader says of a file that is not a bitmap it can show.

@@ -290,18 +290,23 @@ class PosixFileSystem : public FileSystem {
     const Resolved r = Resolve(path);
     if (!r.valid || !r.parentExists) return kErrorPathNotFound;
     if (!r.exists) return kErrorFileNotFound;
-    if (S_ISDIR(r.st.st_mode)) return kErrorAccessDenied;
-    FileDescriptor in(::open(r.path.c_str(), O_RDONLY | O_CLOEXEC));
+    // A FIFO or device is never opened: opening one may wait forever, and
+    // reading one may never end. Folders are refused the same way.
+    if (!S_ISREG(r.st.st_mode)) return kErrorAccessDenied;
+    // Without waiting, should a FIFO have taken the file's place meanwhile.
+    FileDescriptor in(::open(r.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (in.get() < 0) return WinErrorFromErrno(errno);
     // Sizes stay 64-bit until they are known to fit the string.
     const std::uint64_t limit = std::min<std::uint64_t>(maxBytes, bytes.max_size());
     struct stat st {};
-    if (::fstat(in.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    if (::fstat(in.get(), &st) != 0) return WinErrorFromErrno(errno);
+    if (!S_ISREG(st.st_mode)) return kErrorAccessDenied;
+    if (st.st_size > 0) {
       if (static_cast<std::uint64_t>(st.st_size) > limit) return kErrorFileTooLarge;
       bytes.reserve(static_cast<std::size_t>(st.st_size));
     }
-    // The size may change, and devices and pipes have none: the limit holds
-    // for what is read as well.
+    // The size may change, and files such as those of /proc claim none: the
+    // limit holds for what is read as well.
     char buffer[65536];
     for (;;) {
       const ssize_t n = ::read(in.get(), buffer, sizeof buffer);

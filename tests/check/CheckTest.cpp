@@ -18,6 +18,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,6 +90,18 @@ void PutFile(const std::string& root, const std::string& rel, const std::string&
 #endif
 }
 
+// A file of `size` bytes at `root` + `rel` that takes no room where the file
+// system allows it.
+void PutHuge(const std::string& root, const std::string& rel, std::uint64_t size) {
+  PutFile(root, rel, "");
+  std::string path = root + kSep + rel;
+  for (char& c : path)
+    if (c == '\\') c = kSep;
+  std::error_code error;
+  std::filesystem::resize_file(std::filesystem::u8path(path), size, error);
+  ASSERT_FALSE(error) << path;
+}
+
 // Marks a file hidden the way the platform does: a dot name there already
 // is one on POSIX; Windows needs the attribute.
 void Hide(const std::string& root, std::string rel) {
@@ -114,9 +127,18 @@ std::string UnixPath(const std::string& path) {
   return result;
 }
 
+bool Exists(const std::string& path) {
+  WIN32_FIND_DATAW data;
+  const HANDLE find = FindFirstFileW(Wide(path).c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  FindClose(find);
+  return true;
+}
+
 // Runs a Linux command line through Wine, which starts such programs but
-// cannot wait for them: true once `made` exists, within a few seconds.
-bool RunUnix(std::wstring command, const std::string& made) {
+// cannot wait for them: true once `made` exists (or, with `gone`, no longer
+// does), within `seconds`.
+bool RunUnix(std::wstring command, const std::string& made, bool gone = false, int seconds = 5) {
   if (UnixPath(made).empty()) return false;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -127,38 +149,74 @@ bool RunUnix(std::wstring command, const std::string& made) {
     return false;
   CloseHandle(process.hProcess);
   CloseHandle(process.hThread);
-  for (int i = 0; i < 100; ++i) {
-    WIN32_FIND_DATAW data;
-    const HANDLE find = FindFirstFileW(Wide(made).c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-      FindClose(find);
-      return true;
-    }
+  for (int i = 0; i < seconds * 20; ++i) {
+    if (Exists(made) != gone) return true;
     Sleep(50);
   }
   return false;
 }
 #endif
 
-// Puts a FIFO, or a link to `target`, at `root` + `rel` in place of what is
-// there. Returns why it cannot be made here, or nothing.
-std::string MakeOdd(const std::string& root, const std::string& rel, bool fifo,
+// `count` files in `root`\aaa, f00000 and on.
+void PutFillers(const std::string& root, int count) {
+  MakeFolder(root + kSep + "aaa");
+#ifdef _WIN32
+  // One Linux program makes them in a moment; Wine takes a minute.
+  const std::size_t cut = root.rfind(kSep);
+  const std::string lines = root + "-lines";
+  PutFile(root.substr(0, cut), root.substr(cut + 1) + "-lines", std::string(count, '\n'));
+  char last[16];
+  std::snprintf(last, sizeof last, "f%05d", count - 1);
+  if (RunUnix(L"/usr/bin/split -l 1 -d -a 5 \"" + Wide(UnixPath(lines)) + L"\" \"" +
+                  Wide(UnixPath(root + kSep + "aaa")) + L"/f\"",
+              root + kSep + "aaa" + kSep + last, false, 60))
+    return;
+#endif
+  for (int i = 0; i < count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%05d", i);
+    PutFile(root, std::string("aaa\\") + name, "");
+  }
+}
+
+// Entries a zip cannot hold but a folder on disk can, and names Windows
+// programs cannot make.
+enum class Odd { LinkOutside, FolderLinkOutside, LinkInside, Fifo, File };
+
+// Puts a FIFO, a link to `target`, or an empty file whose name Windows would
+// take for a device, at `root` + `rel` in place of what is there. Returns
+// why it cannot be made here, or nothing.
+std::string MakeOdd(const std::string& root, const std::string& rel, Odd kind,
                     const std::string& target) {
   std::string path = root + kSep + rel;
   for (char& c : path)
     if (c == '\\') c = kSep;
   std::error_code ignored;
-  std::filesystem::remove_all(std::filesystem::u8path(path), ignored);
+  if (kind != Odd::File) std::filesystem::remove_all(std::filesystem::u8path(path), ignored);
 #ifdef _WIN32
-  // Windows programs cannot make FIFOs, nor links Wine shows as links; a
-  // Linux program started through Wine can.
-  const std::wstring command =
-      fifo ? L"/usr/bin/mkfifo \"" + Wide(UnixPath(path)) + L"\""
-           : L"/bin/ln -s \"" + Wide(UnixPath(target)) + L"\" \"" + Wide(UnixPath(path)) + L"\"";
-  if (!RunUnix(command, path)) return "cannot run Linux programs here to make " + rel;
+  // Windows programs cannot make FIFOs, nor links Wine shows as links, nor
+  // files named like devices; a Linux program started through Wine can.
+  std::wstring command;
+  std::string made = path;
+  if (kind == Odd::File) {
+    // Found by the folder's path, and waited for by another file's: the
+    // name itself would be taken for the device.
+    static int count = 0;
+    made = root + "-made-" + std::to_string(++count);
+    const std::size_t cut = path.rfind(kSep);
+    command = L"/usr/bin/touch \"" + Wide(UnixPath(path.substr(0, cut))) + L"/" +
+              Wide(path.substr(cut + 1)) + L"\" \"" + Wide(UnixPath(made)) + L"\"";
+  } else if (kind == Odd::Fifo) {
+    command = L"/usr/bin/mkfifo \"" + Wide(UnixPath(path)) + L"\"";
+  } else {
+    command = L"/bin/ln -s \"" + Wide(UnixPath(target)) + L"\" \"" + Wide(UnixPath(path)) + L"\"";
+  }
+  if (!RunUnix(command, made)) return "cannot run Linux programs here to make " + rel;
 #else
-  if (fifo ? ::mkfifo(path.c_str(), 0666) != 0 : ::symlink(target.c_str(), path.c_str()) != 0)
-    return "cannot make " + rel;
+  const bool failed = kind == Odd::File ? !std::ofstream(path).good()
+                      : kind == Odd::Fifo ? ::mkfifo(path.c_str(), 0666) != 0
+                                          : ::symlink(target.c_str(), path.c_str()) != 0;
+  if (failed) return "cannot make " + rel;
 #endif
   return {};
 }
@@ -203,6 +261,9 @@ struct Result {
   std::string err;
 };
 
+// A run that takes longer has hung, on a FIFO say: it is ended and fails.
+constexpr int kRunLimitSeconds = 120;
+
 // Runs quorrel-check with `args`; output and error go through files.
 Result RunChecker(const std::vector<std::string>& args, const std::string& scratch) {
   const std::string outPath = scratch + kSep + "out.txt";
@@ -236,10 +297,13 @@ Result RunChecker(const std::vector<std::string>& args, const std::string& scrat
     if (!started) Sleep(200);
   }
   if (started) {
-    WaitForSingleObject(process.hProcess, INFINITE);
+    if (WaitForSingleObject(process.hProcess, kRunLimitSeconds * 1000) != WAIT_OBJECT_0) {
+      TerminateProcess(process.hProcess, 999);
+      WaitForSingleObject(process.hProcess, INFINITE);
+    }
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
-    result.exitCode = static_cast<int>(code);
+    result.exitCode = code == 999 ? -1 : static_cast<int>(code);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
   }
@@ -262,7 +326,14 @@ Result RunChecker(const std::vector<std::string>& args, const std::string& scrat
     ::_exit(127);
   }
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  for (int waited = 0; ::waitpid(pid, &status, WNOHANG) == 0; ++waited) {
+    if (waited == kRunLimitSeconds * 20) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      break;
+    }
+    ::usleep(50000);
+  }
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #endif
   result.out = FileBytes(outPath);
@@ -409,6 +480,26 @@ std::string Bitmap24(int width, int height) {
   return b;
 }
 
+// An 8-bit bitmap file: run-length coded, which claims any size in a few
+// bytes, or plain with every row there.
+std::string Bitmap8(int width, int height, bool runLength) {
+  const std::size_t stride = (static_cast<std::size_t>(width) + 3) / 4 * 4;
+  std::string b(54 + 256 * 4, '\0');
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  b[0] = 'B', b[1] = 'M';
+  put32(10, static_cast<std::uint32_t>(b.size()));
+  put32(14, 40);
+  put32(18, static_cast<std::uint32_t>(width));
+  put32(22, static_cast<std::uint32_t>(height));
+  b[26] = 1;  // planes
+  b[28] = 8;  // bits
+  b[30] = runLength ? 1 : 0;
+  return b + (runLength ? std::string("\0\1", 2)
+                        : std::string(stride * static_cast<std::size_t>(height), '\0'));
+}
+
 const char kReadme[] =
     "[deutsch]\r\n1=Ein Auto\r\n[english]\r\n1=A car\r\n[cesky]\r\n1=Auto\r\n[francais]\r\n1=Une "
     "voiture\r\n";
@@ -441,11 +532,13 @@ struct Expected {
   const char* path = nullptr;  // the file the finding is about, when not `file`
 };
 
-// Entries a zip cannot hold but a folder on disk can.
-enum class Odd { LinkOutside, FolderLinkOutside, LinkInside, Fifo };
 struct OddEntry {
   Odd kind;
   std::string rel;
+  // What a link leads to: a name in the folder beside the package for links
+  // outside (secret.ini by default), a path in the package for links inside
+  // (models\roadster.4ds by default).
+  std::string target = {};
 };
 
 struct Case {
@@ -457,6 +550,7 @@ struct Case {
   std::vector<Expected> findings;
   std::vector<OddEntry> odd = {};  // made after the files, in place of any of the same name
   bool nested = false;             // the package one folder down, in roadster
+  int fillers = 0;                 // files in a folder aaa, listed first
 };
 
 // What the links of a case lead to: a file and a folder beside the packages.
@@ -481,6 +575,15 @@ std::string BareUtf16(const std::string& ascii) {
 }
 const std::string kBareUtf16Setup =
     BareUtf16("Roadster, Maker, maker@example.com\r\nroadster.4ds\r\n\r\nbody.tga\r\n");
+
+// Folders 1 to 17 in each other: deeper than the survey goes.
+const std::string kDeep = "1\\2\\3\\4\\5\\6\\7\\8\\9\\10\\11\\12\\13\\14\\15\\16\\17";
+const std::string kDeepSetup =
+    "Roadster, Maker, maker@example.com\r\nroadster.4ds\r\nroadster_crash.4ds\r\nbody.tga\r\n"
+    "inner\\wheel.tga\r\n" +
+    kDeep + "\\deep.tga\r\n" + kDeep + "\\out\\red.tga\r\n";
+const std::string kDeepFifo = "maps\\" + kDeep + "\\deep.tga";
+const std::string kDeepLink = "maps\\" + kDeep + "\\out\\";
 
 const Case kCases[] = {
     {"clean", {}, {}, 0, {}},
@@ -559,6 +662,32 @@ const Case kCases[] = {
      0,
      {{"warning", "variant-ignored", "color\\old", 0},
       {"warning", "variant-ignored", "cars\\.draft.4ds", 0}}},
+    {"variants by names Windows takes for devices",
+     {},
+     {},
+     0,
+     {{"warning", "variant-ignored", "color\\aux.tga", 0},
+#ifndef _WIN32  // Wine shows such a name by a short name of its own
+      {"warning", "variant-ignored", "cars\\a:b.4ds", 0},
+#endif
+      {"warning", "variant-ignored", "cars\\com1.4ds", 0}},
+     {{Odd::File, "color\\aux.tga"},
+      {Odd::File, "cars\\com1.4ds"},
+#ifndef _WIN32
+      {Odd::File, "cars\\a:b.4ds"}
+#endif
+     }},
+    {"colours the wizard never offers",
+     {{"setup.ini", "Roadster, Maker, maker@example.com\r\nroadster.4ds\r\nroadster_crash.4ds\r\n"},
+      {"color\\red.tga", std::nullopt},
+      {"color\\Thumbs.db", "thumbs"}},
+     {},
+     0,
+     {{"warning", "junk-file", "color\\Thumbs.db", 0},
+      {"warning", "variant-ignored", "color\\aux.tga", 0},
+      {"warning", "file-unused", "maps\\body.tga", 0},
+      {"warning", "file-unused", "maps\\inner\\wheel.tga", 0}},
+     {{Odd::File, "color\\aux.tga"}}},
     {"letter case",
      {{"setup.ini", "Roadster, Maker, m@x\r\nRoadster.4DS\r\n\r\nbody.tga\r\ninner\\wheel.tga\r\n"},
       {"sounds\\horn.wav", std::nullopt},
@@ -593,6 +722,35 @@ const Case kCases[] = {
      1,
      {{"error", "not-a-file", "readme.txt", 0}, {"error", "not-a-file", "sounds\\on.wav", 0}},
      {{Odd::Fifo, "readme.txt"}, {Odd::Fifo, "sounds\\on.wav"}}},
+    // maps\ reaches what the survey fenced off in stuff\: reported there
+    // once, never opened nor read through maps\.
+    {"folder link to fenced entries",
+     {{"maps\\body.tga", std::nullopt},
+      {"maps\\inner\\wheel.tga", std::nullopt},
+      {"stuff\\body.tga", "texture"},
+      {"stuff\\inner\\wheel.tga", "texture"}},
+     {},
+     1,
+     {{"error", "not-a-file", "stuff\\body.tga", 0},
+      {"error", "outside-package", "stuff\\inner\\wheel.tga", 0}},
+     {{Odd::LinkInside, "maps", "stuff"},
+      {Odd::Fifo, "stuff\\body.tga"},
+      {Odd::LinkOutside, "stuff\\inner\\wheel.tga", "empty.tga"}}},
+    {"FIFO and link deeper than the survey",
+     {{"setup.ini", kDeepSetup}, {kDeepFifo, "texture"}, {kDeepLink + "red.tga", "texture"}},
+     {},
+     1,
+     {{"error", "not-a-file", kDeepFifo.c_str(), 0},
+      {"error", "outside-package", kDeepLink.c_str(), 0}},
+     {{Odd::Fifo, kDeepFifo}, {Odd::FolderLinkOutside, kDeepLink.substr(0, kDeepLink.size() - 1)}}},
+    {"FIFO and link past the survey's entry count",
+     {},
+     {},
+     1,
+     {{"error", "not-a-file", "maps\\body.tga", 0}, {"error", "outside-package", "readme.txt", 0}},
+     {{Odd::Fifo, "maps\\body.tga"}, {Odd::LinkOutside, "readme.txt"}},
+     false,
+     20000},
     {"broken UTF-8",
      {{"setup.ini",
        "Roadster\xFC, M\xC3\xA1ker, maker@example.com\r\nroadster.4ds\r\n\r\nbody.tga\r\n"
@@ -648,7 +806,13 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 class CheckerRun : public ::testing::TestWithParam<Case> {
  protected:
   static void SetUpTestSuite() { root_ = TempRoot(); }
-  static void TearDownTestSuite() { RemoveTree(root_); }
+  static void TearDownTestSuite() {
+#ifdef _WIN32
+    // Files named like devices are beyond Windows programs, removing too.
+    RunUnix(L"/bin/rm -rf \"" + Wide(UnixPath(root_)) + L"\"", root_, true, 60);
+#endif
+    RemoveTree(root_);
+  }
   static std::string root_;
 };
 std::string CheckerRun::root_;
@@ -677,19 +841,26 @@ TEST_P(CheckerRun, SameFindingsInTextAndJson) {
     }
   }
   for (const auto& [path, bytes] : files) PutFile(packageDir, path, bytes);
+  if (c.fillers > 0) PutFillers(packageDir, c.fillers);
   for (const std::string& path : c.hidden) Hide(packageDir, path);
   if (!c.odd.empty()) {
     const std::string outside = dir + "-outside";
     MakeFolder(outside);
     PutFile(outside, "secret.ini", kSecret);
     PutFile(outside, "folder\\red.tga", kSecret);
+    // Empty: the checker would call it so if it looked.
+    PutFile(outside, "empty.tga", "");
     for (const OddEntry& odd : c.odd) {
-      const std::string target = odd.kind == Odd::LinkOutside ? outside + kSep + "secret.ini"
-                                 : odd.kind == Odd::FolderLinkOutside ? outside + kSep + "folder"
-                                 : odd.kind == Odd::LinkInside
-                                     ? packageDir + kSep + "models" + kSep + "roadster.4ds"
-                                     : std::string();
-      const std::string made = MakeOdd(packageDir, odd.rel, odd.kind == Odd::Fifo, target);
+      std::string inside = odd.target.empty() ? "models\\roadster.4ds" : odd.target;
+      for (char& ch : inside)
+        if (ch == '\\') ch = kSep;
+      const std::string target =
+          odd.kind == Odd::LinkOutside
+              ? outside + kSep + (odd.target.empty() ? "secret.ini" : odd.target)
+          : odd.kind == Odd::FolderLinkOutside ? outside + kSep + "folder"
+          : odd.kind == Odd::LinkInside        ? packageDir + kSep + inside
+                                               : std::string();
+      const std::string made = MakeOdd(packageDir, odd.rel, odd.kind, target);
       if (!made.empty()) GTEST_SKIP() << made;
     }
   }
@@ -764,7 +935,9 @@ TEST(CheckerArguments, CannotRun) {
       {"--verbose", root},
       {root, root + kSep + "missing"},
       {"--max-warnings", root},
-      {"--max-warnings=-1", root},
+      {"--max-warnings=-2", root},
+      {"--max-warnings", "1.5", root},
+      {"--max-warnings", "9999999999", root},
       {root, "--max-warnings"},
   };
   for (const std::vector<std::string>& args : cases) {
@@ -773,6 +946,17 @@ TEST(CheckerArguments, CannotRun) {
     EXPECT_NE(r.err, "") << testing::PrintToString(args);
     EXPECT_EQ(r.out, "") << testing::PrintToString(args);
   }
+  RemoveTree(root);
+}
+
+// A value out of range is told the range, not that it is no whole number.
+TEST(CheckerArguments, MaxWarningsOutOfRange) {
+  const std::string root = TempRoot();
+  const Result r = RunChecker({"--max-warnings", "9999999999", root}, root);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+            "quorrel-check: --max-warnings needs a whole number from -1 (no limit) up to "
+            "999999999, not \"9999999999\"");
   RemoveTree(root);
 }
 
@@ -805,6 +989,9 @@ TEST(CheckerArguments, MaxWarnings) {
       {{"--max-warnings=0", "--json", one}, 1},
       {{"--max-warnings", "2", one, two}, 0},
       {{"--max-warnings", "1", one, two}, 1},
+      {{"--max-warnings", "-1", one, two}, 0},
+      {{"--max-warnings=999999999", one}, 0},
+      {{"--max-warnings", "0000000000001", one}, 0},
   };
   for (const auto& c : cases) {
     const Result r = RunChecker(c.args, root);
@@ -848,6 +1035,64 @@ TEST(CheckerArguments, SeveralFolders) {
   EXPECT_EQ(doc.items[1]["package"].text, bad);
   EXPECT_EQ(doc.items[1]["version"].number, 2);
   EXPECT_EQ(doc.items[1]["errors"].number, 1);
+  RemoveTree(root);
+}
+
+// A message about a limit gives the limit that was applied and, for a
+// picture, the size it claims.
+TEST(CheckerMessages, GiveTheLimitApplied) {
+  const std::string root = TempRoot();
+  const std::string bitmapSeen =
+      ": players see \"Bitmap ist ung\xC3\xBCltig\" and no picture; the model variants still work";
+  const struct {
+    const char* file;
+    std::string bytes;
+    std::uint64_t hugeSize;  // instead of the bytes, a file of this size
+    const char* code;
+    std::string message;
+  } cases[] = {
+      {"setup.ini", std::string((4 << 20) + 1, 'x'), 0, "setup-missing",
+       "cannot be read (larger than 4 MiB): players see \"Datei ... kann nicht ge\xC3\xB6"
+       "ffnet werden\" when the wizard starts"},
+      {"readme.txt", std::string((4 << 20) + 1, 'x'), 0, "readme-unreadable",
+       "cannot be read (larger than 4 MiB): players see an empty read-me and an error message"},
+      {"setup.bmp", "", (64 << 20) + 1, "bitmap-invalid",
+       "cannot be read (larger than 64 MiB): players see an error message; the model variants "
+       "still work"},
+      {"setup.bmp", Bitmap8(4100, 4100, false), 0, "bitmap-invalid",
+       "4100 x 4100 pixels, more than the wizard shows (at most 32768 a side and 16777216 pixels "
+       "in all)" +
+           bitmapSeen},
+      {"setup.bmp", Bitmap8(16000, 16000, true), 0, "bitmap-invalid",
+       "16000 x 16000 pixels, more than the wizard shows (at most 32768 a side and 16777216 "
+       "pixels in all)" +
+           bitmapSeen},
+      {"setup.bmp", Bitmap8(40000, 1, true), 0, "bitmap-invalid",
+       "40000 x 1 pixels, more than the wizard shows (at most 32768 a side and 16777216 pixels in "
+       "all)" +
+           bitmapSeen},
+      {"setup.bmp", "BM this is not a picture", 0, "bitmap-invalid",
+       "not a Windows bitmap the wizard can show" + bitmapSeen},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string dir = root + kSep + std::to_string(++n);
+    MakeFolder(dir);
+    for (const auto& [path, bytes] : CleanPackage()) PutFile(dir, path, bytes);
+    if (c.hugeSize != 0) {
+      PutHuge(dir, c.file, c.hugeSize);
+    } else {
+      PutFile(dir, c.file, c.bytes);
+    }
+    const Result r = RunChecker({"--json", dir}, root);
+    JsonReader reader(r.out);
+    const Json doc = reader.Document();
+    ASSERT_FALSE(reader.failed) << r.out;
+    std::vector<std::string> messages;
+    for (const Json& f : doc["findings"].items)
+      if (f["code"].text == c.code) messages.push_back(f["message"].text);
+    EXPECT_EQ(messages, std::vector<std::string>{c.message}) << c.file << " " << n;
+  }
   RemoveTree(root);
 }
 

@@ -201,6 +201,50 @@ TEST(Bitmap, RefusesSizesNoWindowShows) {
     f.width = c.width;
     sys::BitmapHeader header;
     EXPECT_EQ(sys::ReadBitmapHeader(f.Bytes(), header), c.valid) << c.width << " x " << c.height;
+    // Refused for the size alone, and the size is told.
+    long long width = 0, height = 0;
+    EXPECT_EQ(sys::BitmapTooLarge(f.Bytes(), width, height), !c.valid);
+    if (!c.valid) {
+      EXPECT_EQ(width, c.width);
+      EXPECT_EQ(height, c.height);
+    }
+  }
+}
+
+// A picture is called too large only when its headers are otherwise good,
+// and judging that allocates nothing by the size it claims.
+TEST(Bitmap, TooLargeOnlyWhenThatIsAllThatIsWrong) {
+  const std::string palette = kMono + std::string(254 * 4, '\0');
+  const auto sized = [](BitmapFile f, std::int32_t width) {
+    f.width = width;
+    return f.Bytes();
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool tooLarge;
+    long long width, height;
+  } cases[] = {
+      {"8 bits, 4100 x 4100",
+       sized(Make(40, 8, 0, palette, std::string(4100 * 4100, '\0'), 4100), 4100), true, 4100,
+       4100},
+      {"RLE8 in a few bytes claiming 16000 x 16000",
+       sized(Make(40, 8, 1, palette, std::string("\0\1", 2), 16000), 16000), true, 16000, 16000},
+      {"32 bits, 2^31 - 1 x 2^31 rows top-down",
+       sized(Make(40, 32, 0, "", std::string(64, '\0'), INT32_MIN), INT32_MAX), false, 0, 0},
+      {"8 bits, 4100 x 4100 cut short",
+       sized(Make(40, 8, 0, palette, std::string(4100, '\0'), 4100), 4100), false, 0, 0},
+      {"RLE8 of 7 bits claiming 16000 x 16000",
+       sized(Make(40, 7, 1, palette, std::string("\0\1", 2), 16000), 16000), false, 0, 0},
+      {"small picture", Make(40, 24, 0, "", std::string(16, '\0')).Bytes(), false, 0, 0},
+      {"no bitmap at all", "GIF89a", false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    long long width = 0, height = 0;
+    EXPECT_EQ(sys::BitmapTooLarge(c.bytes, width, height), c.tooLarge);
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
   }
 }
 

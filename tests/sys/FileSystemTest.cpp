@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -432,11 +433,26 @@ TEST_F(FileSystemTest, ReadsNoMoreThanTheLimit) {
   std::string bytes;
   EXPECT_EQ(System().ReadAll(temp_.Path("data\\large.bin"), bytes), sys::kErrorFileTooLarge);
 #ifndef _WIN32
-  // No size to go by, and no end: the limit still ends the reading.
-  EXPECT_EQ(System().ReadAll("C:\\dev\\zero", bytes, 1 << 20), sys::kErrorFileTooLarge);
+  // A file that claims no size: the limit still ends the reading.
+  EXPECT_EQ(System().ReadAll("C:\\proc\\self\\maps", bytes, 16), sys::kErrorFileTooLarge);
   EXPECT_TRUE(bytes.empty());
 #endif
 }
+
+#ifndef _WIN32
+// A FIFO or device is refused without being opened: opening a FIFO nobody
+// writes to would wait forever, and a device may never end.
+TEST_F(FileSystemTest, ReadsNothingThatIsNotAFile) {
+  ASSERT_EQ(::mkfifo(temp_.Native("data\\pipe").c_str(), 0666), 0);
+  fs::create_symlink(temp_.Native("data\\pipe"), temp_.Native("data\\to-pipe"));
+  for (const std::string& path : {temp_.Path("data\\pipe"), temp_.Path("data\\to-pipe"),
+                                  std::string("C:\\dev\\zero"), std::string("C:\\dev\\null")}) {
+    std::string bytes = "stale";
+    EXPECT_EQ(System().ReadAll(path, bytes), sys::kErrorAccessDenied) << path;
+    EXPECT_EQ(bytes, "") << path;
+  }
+}
+#endif
 
 #ifdef _WIN32
 // Id of a process that has run and ended.
