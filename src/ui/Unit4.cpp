@@ -148,14 +148,16 @@ void TForm4::Button1Click(Control&) {
   // The window keeps answering while files go back (a held one is waited
   // for a moment); its buttons wait.
   install::RestoreResult result;
-  struct Waiting {
-    Button& close;
-    ~Waiting() { close.SetEnabled(true); }
-  } waiting{Button2};
-  Button1.SetEnabled(false);
-  Button2.SetEnabled(false);
-  app().backend().RunAside(
-      [&] { result = install::RestoreNewest(session.fs, session.game); }, UINT_MAX, nullptr);
+  {
+    struct Waiting {
+      Button& close;
+      ~Waiting() { close.SetEnabled(true); }
+    } waiting{Button2};
+    Button1.SetEnabled(false);
+    Button2.SetEnabled(false);
+    app().backend().RunAside(
+        [&] { result = install::RestoreNewest(session.fs, session.game); }, UINT_MAX, nullptr);
+  }
   // The entry in Windows' list goes with the last installation.
   install::UpdateUninstallEntry(session.fs, session.registry, session.game);
   // The window was closed meanwhile: the program ends, nothing more to say.
