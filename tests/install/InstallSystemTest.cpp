@@ -9,39 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "DiskFolder.h"
 #include "InstallRequests.h"
 #include "install/Install.h"
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder holding a package and a game folder, known by its native
-// path and by the Windows-style path the file system takes ("C:\tmp\..." on
-// POSIX, where C: is the root).
+// A package and a game folder in a fresh temporary folder.
 class InstallOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int count = 0;
-    for (;;) {
-      native_ = fs::temp_directory_path() /
-                ("quorrel-install-" + std::to_string(Pid()) + "-" + std::to_string(++count));
-      if (fs::create_directory(native_)) break;
-    }
-#ifdef _WIN32
-    root_ = native_.u8string() + "\\";
-#else
-    root_ = "C:" + native_.string() + "/";
-    std::replace(root_.begin(), root_.end(), '/', '\\');
-#endif
     Write("mod\\models\\car.4ds", "pkg model");
     Write("mod\\maps\\body.bmp", "pkg body");
     Write("mod\\maps\\glass.bmp", "pkg glass");
@@ -54,41 +35,21 @@ class InstallOnDisk : public ::testing::Test {
     Write("game\\tables\\vehicles.bin", "game vehicles");
   }
 
-  void TearDown() override {
-    // Read-only files would stop the removal on Windows.
-    std::error_code ignored;
-    for (const auto& entry : fs::recursive_directory_iterator(native_, ignored)) {
-      fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, ignored);
-    }
-    fs::remove_all(native_, ignored);
-  }
-
   // The full request, with no extra model and a horn as the car's only sound.
   install::InstallRequest Request() const {
-    install::InstallRequest r = test_support::FullRequest(root_ + "game\\", root_ + "mod\\");
+    install::InstallRequest r = test_support::FullRequest(Path("game\\"), Path("mod\\"));
     r.extraModelSource.clear();
     r.car.TargetSoundOn = r.car.TargetSoundOff = r.car.TargetSound0 = r.car.TargetSound1 = "";
     r.colourIndex = 1;
     return r;
   }
 
-  std::string Path(const std::string& relative) const { return root_ + relative; }
-  fs::path Native(std::string relative) const {
-    std::replace(relative.begin(), relative.end(), '\\', '/');
-    return native_ / relative;
-  }
+  std::string Path(const std::string& relative) const { return disk_.root() + relative; }
+  fs::path Native(const std::string& relative) const { return disk_.Native(relative); }
   void Write(const std::string& relative, const std::string& bytes) const {
-    fs::create_directories(Native(relative).parent_path());
-    std::ofstream out(Native(relative), std::ios::binary);
-    out << bytes;
-    ASSERT_TRUE(out.good()) << relative;
+    disk_.Write(relative, bytes);
   }
-  // The file's bytes, or "<none>" when there is no such file.
-  std::string Read(const std::string& relative) const {
-    std::ifstream in(Native(relative), std::ios::binary);
-    if (!fs::is_regular_file(Native(relative)) || !in) return "<none>";
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Read(const std::string& relative) const { return disk_.Read(relative); }
   // Names in a folder, to see that no temporary file was left behind.
   std::vector<std::string> Names(const std::string& relative) const {
     std::vector<std::string> names;
@@ -99,17 +60,8 @@ class InstallOnDisk : public ::testing::Test {
     return names;
   }
 
-  static unsigned long Pid() {
-#ifdef _WIN32
-    return GetCurrentProcessId();
-#else
-    return static_cast<unsigned long>(::getpid());
-#endif
-  }
-
+  test_support::DiskFolder disk_{"quorrel-install-"};
   sys::FileSystem& system_ = sys::SystemFileSystem();
-  fs::path native_;
-  std::string root_;
 };
 
 TEST_F(InstallOnDisk, InstallsAndKeepsTheFirstBackup) {

@@ -8,21 +8,17 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "DiskFolder.h"
 #include "InstallRequests.h"
 #include "install/Install.h"
 #include "install/Record.h"
 #include "install/Restore.h"
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -35,18 +31,7 @@ using Files = std::map<std::string, std::string>;
 class RestoreOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int count = 0;
-    for (;;) {
-      native_ = fs::temp_directory_path() /
-                ("quorrel-restore-" + std::to_string(Pid()) + "-" + std::to_string(++count));
-      if (fs::create_directory(native_)) break;
-    }
-#ifdef _WIN32
-    root_ = native_.u8string() + "\\";
-#else
-    root_ = "C:" + native_.string() + "/";
-    std::replace(root_.begin(), root_.end(), '/', '\\');
-#endif
+    disk_.emplace("quorrel-restore-");
     for (const char* package : {"a", "b"}) {
       const std::string p = std::string(package) + "\\";
       Write(p + "models\\car.4ds", std::string("model of ") + package);
@@ -66,17 +51,11 @@ class RestoreOnDisk : public ::testing::Test {
     Write("game\\tables\\vehicles.bin", "game vehicles");
   }
 
-  void TearDown() override {
-    std::error_code ignored;
-    for (const auto& entry : fs::recursive_directory_iterator(native_, ignored)) {
-      fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, ignored);
-    }
-    fs::remove_all(native_, ignored);
-  }
+  void TearDown() override { disk_.reset(); }
 
   install::InstallRequest Request(const std::string& package, bool backup = true) const {
     install::InstallRequest r =
-        test_support::FullRequest(root_ + "game\\", root_ + package + "\\");
+        test_support::FullRequest(Game(), disk_->root() + package + "\\");
     r.car.TargetSoundOn = r.car.TargetSoundOff = r.car.TargetSound0 = r.car.TargetSound1 = "";
     r.backupModels = r.backupSounds = r.backupVehicles = backup;
     r.colourIndex = 0;
@@ -86,28 +65,19 @@ class RestoreOnDisk : public ::testing::Test {
     r.language = "english";
     return r;
   }
-  std::string Game() const { return root_ + "game\\"; }
+  std::string Game() const { return disk_->root() + "game\\"; }
 
-  fs::path Native(std::string relative) const {
-    std::replace(relative.begin(), relative.end(), '\\', '/');
-    return native_ / relative;
-  }
+  fs::path Native(const std::string& relative) const { return disk_->Native(relative); }
   void Write(const std::string& relative, const std::string& bytes) const {
-    fs::create_directories(Native(relative).parent_path());
-    std::ofstream out(Native(relative), std::ios::binary);
-    out << bytes;
+    disk_->Write(relative, bytes);
   }
-  std::string Read(const std::string& relative) const {
-    std::ifstream in(Native(relative), std::ios::binary);
-    if (!fs::is_regular_file(Native(relative)) || !in) return "<none>";
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Read(const std::string& relative) const { return disk_->Read(relative); }
   // Every file of the game folder with its bytes; install_backup\ apart.
   Files Played() const { return Tree(false); }
   Files Backups() const { return Tree(true); }
   Files Tree(bool backups) const {
     Files files;
-    const fs::path game = native_ / "game";
+    const fs::path game = disk_->native() / "game";
     for (const auto& entry : fs::recursive_directory_iterator(game)) {
       if (!entry.is_regular_file()) continue;
       const std::string relative = fs::relative(entry.path(), game).generic_string();
@@ -121,7 +91,7 @@ class RestoreOnDisk : public ::testing::Test {
   // Every folder of the game folder but install_backup itself, which stays.
   std::vector<std::string> Folders() const {
     std::vector<std::string> folders;
-    const fs::path game = native_ / "game";
+    const fs::path game = disk_->native() / "game";
     for (const auto& entry : fs::recursive_directory_iterator(game)) {
       const std::string relative = fs::relative(entry.path(), game).generic_string();
       if (entry.is_directory() && relative != "install_backup") folders.push_back(relative);
@@ -130,17 +100,8 @@ class RestoreOnDisk : public ::testing::Test {
     return folders;
   }
 
-  static unsigned long Pid() {
-#ifdef _WIN32
-    return GetCurrentProcessId();
-#else
-    return static_cast<unsigned long>(::getpid());
-#endif
-  }
-
+  std::optional<test_support::DiskFolder> disk_;
   sys::FileSystem& system_ = sys::SystemFileSystem();
-  fs::path native_;
-  std::string root_;
 };
 
 TEST_F(RestoreOnDisk, InstallThenRestoreGivesTheGameBackByteForByte) {

@@ -102,9 +102,13 @@ inline std::string ReadFile(const fs::path& p) {
 class WizardTest : public ::testing::Test {
  protected:
   WizardTest() {
+    // A parameterised test's name ("...Scale/At96") is one folder, not two,
+    // so that nothing of it stays behind.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
     root = fs::temp_directory_path() /
            ("quorrel-ui-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            "-" + name);
     fs::remove_all(root);
     pkg = root / "pkg";
     game = root / "game";
