@@ -177,8 +177,8 @@ class PackageView : public sys::FileSystem {
   PackageView(const sys::FileSystem& fs, std::string dir, Report report)
       : fs_(fs), dir_(std::move(dir)), report_(std::move(report)) {}
 
-  // Where the package folder really is; until known, only FIFOs, devices and
-  // entries of unknown place are fenced.
+  // Where the package folder really is; while unknown, only FIFOs and
+  // devices are fenced.
   void SetRoot(std::string root) { root_ = std::move(root); }
   // An entry the survey fenced off and reported; `id` as EntryId gives it.
   void Block(const std::string& rel, const std::string& id) {
@@ -243,8 +243,13 @@ class PackageView : public sys::FileSystem {
       }
       const std::string at = dir_ + prefix;
       const Location location = fs_.Locate(at);
-      if (!location.special && !location.real.empty() &&
-          (root_.empty() || IsUnder(location.real, root_))) {
+      // Where the package's own place is unknown, nothing can be told to lie
+      // outside it; only what is no file or folder is fenced, as the survey
+      // does then.
+      const bool inside = root_.empty() ? !location.special
+                                        : !location.special && !location.real.empty() &&
+                                              IsUnder(location.real, root_);
+      if (inside) {
         inside_.emplace(prefix, location.real);
         folderReal = location.real;
         continue;
@@ -436,9 +441,7 @@ class Checker {
     const std::vector<std::string> colourFiles =
         fs_.IsFolder(dir_ + "color") ? fs_.ListFiles(dir_ + "color\\") : std::vector<std::string>();
     const bool colours =
-        std::any_of(colourFiles.begin(), colourFiles.end(), [](const std::string& name) {
-          return package::IsSafeName(name) && !package::IsJunkName(name);
-        });
+        std::any_of(colourFiles.begin(), colourFiles.end(), package::IsOfferableName);
     if (colours && (textures.empty() || textures[0].empty())) {
       Warning("colour-without-texture", "setup.ini",
               "color\\ offers colours, but line 4 names no texture for them to replace",

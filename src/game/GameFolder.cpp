@@ -53,11 +53,14 @@ std::vector<std::string> ProgramsInside(const std::string& folder,
 }
 
 std::vector<std::string> RunningInside(const sys::FileSystem& fs, const std::string& folder,
-                                       const std::vector<std::string>& running) {
+                                       const std::vector<std::string>& running,
+                                       const std::string& ownCopy) {
   const std::string self = ComparablePath(fs.ExecutablePath());
+  const std::string copy = ownCopy.empty() ? std::string() : ComparablePath(ownCopy);
   std::vector<std::string> others;
   for (const std::string& program : running) {
-    if (ComparablePath(program) != self) others.push_back(program);
+    const std::string compared = ComparablePath(program);
+    if (compared != self && compared != copy) others.push_back(program);
   }
   return ProgramsInside(folder, others);
 }

@@ -39,8 +39,10 @@ std::vector<std::string> ProgramsInside(const std::string& folder,
 
 // Those of `running` (sys::RunningPrograms) in `folder`, the wizard itself
 // (fs.ExecutablePath) left out: a package may well be unpacked inside the
-// game folder.
+// game folder. So is `ownCopy`, the program's copy kept in the folder, whose
+// restore window holds no game file.
 std::vector<std::string> RunningInside(const sys::FileSystem& fs, const std::string& folder,
-                                       const std::vector<std::string>& running);
+                                       const std::vector<std::string>& running,
+                                       const std::string& ownCopy = {});
 
 }  // namespace game

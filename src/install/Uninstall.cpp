@@ -42,7 +42,11 @@ unsigned WriteUninstallEntry(sys::FileSystem& fs, sys::Registry& registry,
     if (!fs.IsFolder(game + kBackupFolder)) {
       if (const unsigned code = fs.MakeFolder(game + kBackupFolder)) return code;
     }
-    if (const unsigned code = fs.CopyOver(running, copy)) return code;
+    // The copy may be running (its restore window is open), and Windows
+    // does not replace a running program: the copy there serves as well.
+    if (const unsigned code = fs.CopyOver(running, copy)) {
+      if (!fs.IsFile(copy)) return code;
+    }
   }
   const std::string key = KeyPath(game);
   const std::string folder = ShownFolder(game);

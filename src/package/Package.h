@@ -57,6 +57,11 @@ bool IsSafeName(const std::string& name);
 // but not once unzipped elsewhere, so they must not be offered as variants.
 bool IsJunkName(std::string_view name);
 
+// A file of color\ or cars\ that the wizard offers: not junk, and a name the
+// package reader would take in setup.ini (a device name such as COM1 would
+// read the device).
+bool IsOfferableName(const std::string& name);
+
 // The "mailto:" address to open for the author's e-mail from the info line,
 // or empty when the text does not look like an address: exactly one "@", no
 // blanks or control characters and none of ? & % " < >. Characters other

@@ -118,6 +118,8 @@ bool IsJunkName(std::string_view name) {
          folded == "__macosx" || folded.compare(0, 2, "._") == 0;
 }
 
+bool IsOfferableName(const std::string& name) { return IsSafeName(name) && !IsJunkName(name); }
+
 SetupFile ReadSetupFile(const sys::FileSystem& fs, const std::string& packageDir) {
   SetupFile setup;
   const std::string path = packageDir + "setup.ini";

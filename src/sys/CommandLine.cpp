@@ -78,7 +78,10 @@ std::string QuoteArgument(const std::string& argument) {
 std::string FolderArgument(const std::vector<std::string>& args, std::size_t first) {
   std::string folder;
   for (std::size_t i = first; i < args.size(); ++i) folder += (i > first ? " " : "") + args[i];
-  if (!folder.empty() && folder.back() == '"') folder.back() = '\\';
+  // What follows the escaped quote (a blank, another argument) was swallowed
+  // by the quotes it left open.
+  const std::size_t quote = folder.find('"');
+  if (quote != std::string::npos) folder.replace(quote, std::string::npos, "\\");
   return folder;
 }
 

@@ -24,7 +24,7 @@ std::string QuoteArgument(const std::string& argument);
 // The folder that the arguments from `first` on name, as players type it
 // after /restore: unquoted blanks join again (C:\Program Files\Mafia), and
 // the quote that a closing backslash escaped ("C:\Games\Mafia\") is that
-// backslash, for no Windows path holds a quote.
+// backslash (what follows it is dropped), for no Windows path holds a quote.
 std::string FolderArgument(const std::vector<std::string>& args, std::size_t first);
 
 }  // namespace sys

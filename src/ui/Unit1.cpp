@@ -160,14 +160,9 @@ void TForm1::ReadSetupFile() {
   std::copy(textures.begin(), textures.end(), st.TextureNames.begin());
 }
 
-// Variant files whose names the package reader would refuse in setup.ini
-// (device names such as COM1) are not offered: copying one would read a
-// device.
 static std::vector<std::string> OfferableNames(std::vector<std::string> names) {
   names.erase(std::remove_if(names.begin(), names.end(),
-                             [](const std::string& n) {
-                               return !package::IsSafeName(n) || package::IsJunkName(n);
-                             }),
+                             [](const std::string& n) { return !package::IsOfferableName(n); }),
               names.end());
   return names;
 }
@@ -467,16 +462,8 @@ bool TForm1::MayInstallInto(const std::string& game) {
   }
   // A running game holds its files: nothing would be overwritten.
   if (wizard.runningPrograms) {
-    // The restore window of this folder runs the program's own copy kept
-    // there; it holds no game file.
-    std::vector<std::string> programs = wizard.runningPrograms();
-    const std::string copy = game::ComparablePath(game + install::kProgramCopy);
-    programs.erase(std::remove_if(programs.begin(), programs.end(),
-                                  [&copy](const std::string& program) {
-                                    return game::ComparablePath(program) == copy;
-                                  }),
-                   programs.end());
-    const std::vector<std::string> running = game::RunningInside(fs, game, programs);
+    const std::vector<std::string> running = game::RunningInside(
+        fs, game, wizard.runningPrograms(), game + install::kProgramCopy);
     if (!running.empty()) {
       std::string names;
       for (const std::string& program : running) names += (names.empty() ? "" : "\n") + program;

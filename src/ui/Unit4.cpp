@@ -130,8 +130,10 @@ void TForm4::ShowRecord() {
       heading = i18n::Fill(i18n::UndoText(language_, i18n::UndoNothing),
                            {install::ShownFolder(session.game)});
       // An entry in Windows' list that leads here has nothing left to undo
-      // (the record was emptied or removed by other means): it goes.
-      install::UpdateUninstallEntry(session.fs, session.registry, session.game);
+      // (the record was emptied or removed by other means): it goes. Not
+      // so while the folder is away (a drive not plugged in).
+      if (session.fs.IsFolder(session.game))
+        install::RemoveUninstallEntry(session.registry, session.game);
     } else {
       heading = i18n::UndoText(language_, i18n::UndoListHeading);
     }
@@ -149,10 +151,14 @@ void TForm4::Button1Click(Control&) {
   // for a moment); its buttons wait.
   install::RestoreResult result;
   {
+    // Restore answers again as the list says, also when the run failed.
     struct Waiting {
-      Button& close;
-      ~Waiting() { close.SetEnabled(true); }
-    } waiting{Button2};
+      TForm4& form;
+      ~Waiting() {
+        form.Button1.SetEnabled(!form.ListBox1.items().empty());
+        form.Button2.SetEnabled(true);
+      }
+    } waiting{*this};
     Button1.SetEnabled(false);
     Button2.SetEnabled(false);
     app().backend().RunAside(

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeFileSystem.h"
 #include "check/Checker.h"
 
 #ifdef _WIN32
@@ -1123,6 +1124,25 @@ TEST(CheckerJson, EscapesStrings) {
       {"bad \xFF byte", "\"bad \xEF\xBF\xBD byte\""},
   };
   for (const auto& c : cases) EXPECT_EQ(check::JsonString(c.in), c.out) << c.in;
+}
+
+// Where the system cannot tell where the package really lies (Locate knows
+// nothing), nothing is taken for a link out of it: the package is checked
+// as it is.
+TEST(CheckerPlaces, APackageOfUnknownPlaceIsCheckedAsItIs) {
+  struct Unplaced : test_support::FakeFileSystem {
+    Location Locate(const std::string&) const override { return {}; }
+  } fs;
+  fs.AddFile("C:\\pkg\\setup.ini",
+             "Roadster, Maker, maker@example.com\r\nroad.4ds\r\n\r\nbody.tga\r\n");
+  fs.AddFile("C:\\pkg\\models\\road.4ds", "model");
+  fs.AddFile("C:\\pkg\\maps\\body.tga", "texture");
+  fs.AddFile("C:\\pkg\\maps\\spare.tga", "texture");
+  std::vector<std::string> codes;
+  for (const check::Finding& finding : check::CheckPackage(fs, "C:\\pkg\\"))
+    codes.push_back(finding.code);
+  // The one thing to say: a texture that no line names.
+  EXPECT_EQ(codes, std::vector<std::string>{"file-unused"});
 }
 
 }  // namespace

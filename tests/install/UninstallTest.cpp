@@ -67,4 +67,26 @@ TEST(UninstallEntry, StartsTheKeptProgramWithTheFolderAndGoesWithTheLastInstalla
   EXPECT_FALSE(registry.HasKey(RegistryRoot::CurrentUser, key));
 }
 
+// The kept copy runs (its restore window is open) and Windows will not
+// replace it: the copy there still serves the entry. Without any copy there
+// is nothing the entry could start.
+TEST(UninstallEntry, ARunningKeptCopyServesWhenItCannotBeReplaced) {
+  for (const bool copyThere : {true, false}) {
+    SCOPED_TRACE(copyThere);
+    test_support::FakeFileSystem fs;
+    sys::MemoryRegistry registry;
+    fs.exePath = "C:\\Mods\\Roadster\\quorrel.exe";
+    fs.AddFile(fs.exePath, "the new program");
+    const std::string game = "D:\\Mafia\\";
+    fs.AddFolder("D:\\Mafia\\install_backup");
+    if (copyThere) fs.AddFile(game + "install_backup\\quorrel.exe", "the running program");
+    fs.FailWrite(game + "install_backup\\quorrel.exe", sys::kErrorAccessDenied);
+    const std::string key = kUninstall + install::UninstallKeyName(game);
+
+    const unsigned code = install::WriteUninstallEntry(fs, registry, game);
+    EXPECT_EQ(code, copyThere ? 0u : sys::kErrorAccessDenied);
+    EXPECT_EQ(registry.HasKey(RegistryRoot::CurrentUser, key), copyThere);
+  }
+}
+
 }  // namespace

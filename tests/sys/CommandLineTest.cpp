@@ -49,6 +49,8 @@ TEST(FolderArgument, ReadsTheFolderAsPlayersTypeIt) {
       // The closing backslash escapes the quote, as Windows splits it.
       {R"(q.exe /restore "C:\Games\Mafia\")", R"(C:\Games\Mafia\)"},
       {R"(q.exe /restore "D:\")", R"(D:\)"},
+      {R"(q.exe /restore "C:\Games\Mafia\" )", R"(C:\Games\Mafia\)"},
+      {R"(q.exe /restore "C:\Games\Mafia\" /x)", R"(C:\Games\Mafia\)"},
       {R"(q.exe /restore "C:\Games\Mafia\\")", R"(C:\Games\Mafia\)"},
       {R"(q.exe /restore C:\Program Files\Mafia)", R"(C:\Program Files\Mafia)"},
       {R"(q.exe /restore)", ""},

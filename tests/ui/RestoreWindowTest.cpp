@@ -120,6 +120,12 @@ TEST_F(RestoreWindow, AnEntryWithNothingLeftGoesWhenTheWindowOpens) {
   GameWithRow1();
   InstallInEnglish();
   ASSERT_TRUE(registry.HasKey(sys::RegistryRoot::CurrentUser, UninstallKey()));
+  // While the folder is away (its drive not plugged in), the entry stays.
+  fs::rename(game, root / "away");
+  OpenRestore(Win(game));
+  EXPECT_TRUE(registry.HasKey(sys::RegistryRoot::CurrentUser, UninstallKey()));
+  fs::rename(root / "away", game);
+
   fs::remove(game / "install_backup/quorrel-record.txt");
   TForm4& form = OpenRestore(Win(game));
   // Without a record, no language to take: the wizard's first.
