@@ -27,6 +27,17 @@ fits() {  # caption what
   fi
 }
 
+# A dialog that the last click opens: its texts fit, then it is closed.
+dialog_fits() {  # caption what what-opened-it
+  if drive wait-window "$1" 10000 >/dev/null; then
+    fits "$1" "$2"
+    must close "$1"
+    must wait-gone "$1" 10000
+  else
+    fail "$3 did not open \"$1\""
+  fi
+}
+
 # The window lies wholly on the work area of its monitor.
 on_work_area() {  # caption
   local x y w h wl wt ww wh
@@ -67,13 +78,7 @@ for entry in "${languages[@]}"; do
   fits "$CAPTION" "Einleitung, $language"
   shot "einleitung-$tag" "$CAPTION"
   must click "$CAPTION" "$car"
-  if drive wait-window "Choose Car" 10000 >/dev/null; then
-    fits "Choose Car" "model-variant dialog, $language"
-    must close "Choose Car"
-    must wait-gone "Choose Car" 10000
-  else
-    fail "clicking the car name did not open \"Choose Car\""
-  fi
+  dialog_fits "Choose Car" "model-variant dialog, $language" "clicking the car name"
 
   must click "$CAPTION" "$next"
   must type "$CAPTION" Edit 0 "$game_path"
@@ -81,13 +86,7 @@ for entry in "${languages[@]}"; do
   fits "$CAPTION" "Waehlen, $language"
   shot "waehlen-$tag" "$CAPTION"
   must click "$CAPTION" "$browse"
-  if drive wait-window "Search Folder" 10000 >/dev/null; then
-    fits "Search Folder" "folder dialog, $language"
-    must close "Search Folder"
-    must wait-gone "Search Folder" 10000
-  else
-    fail "\"$browse\" did not open \"Search Folder\""
-  fi
+  dialog_fits "Search Folder" "folder dialog, $language" "\"$browse\""
 
   must click "$CAPTION" "$next"
   fits "$CAPTION" "Advanced, $language"

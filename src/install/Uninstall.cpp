@@ -68,6 +68,8 @@ unsigned RemoveUninstallEntry(sys::Registry& registry, const std::string& game) 
 
 unsigned UpdateUninstallEntry(sys::FileSystem& fs, sys::Registry& registry,
                               const std::string& game) {
+  // A folder that is away (its drive not plugged in) has lost nothing.
+  if (!fs.IsFolder(game)) return 0;
   const LoadedRecord loaded = LoadRecord(fs, game);
   // An unreadable record may still hold installations: the entry stays.
   if (!loaded.usable() || !loaded.record.installations.empty()) return 0;

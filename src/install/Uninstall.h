@@ -40,8 +40,9 @@ unsigned WriteUninstallEntry(sys::FileSystem& fs, sys::Registry& registry,
 // Removes the entry (a missing one is no failure). Returns 0 or the code.
 unsigned RemoveUninstallEntry(sys::Registry& registry, const std::string& game);
 
-// After an undo: the entry stays while the record holds an installation and
-// goes when it holds none. Returns 0 or the error code.
+// After an undo: the entry stays while the record holds an installation (or
+// cannot be read, or the folder is away) and goes when it holds none. Returns
+// 0 or the error code.
 unsigned UpdateUninstallEntry(sys::FileSystem& fs, sys::Registry& registry,
                               const std::string& game);
 

@@ -129,6 +129,15 @@ struct Resolved {
   struct stat st {};          // valid when `exists`
 };
 
+// 0 when `r` is an entry that is there and no folder, else the code Windows
+// gives for it.
+unsigned ExistingFile(const Resolved& r) {
+  if (!r.valid || !r.parentExists) return kErrorPathNotFound;
+  if (!r.exists) return kErrorFileNotFound;
+  if (S_ISDIR(r.st.st_mode)) return kErrorAccessDenied;
+  return 0;
+}
+
 // Whether process `pid` may still be running. A process of another user
 // counts; an id no process here can have does not.
 bool ProcessAlive(std::uint32_t pid) {
@@ -171,9 +180,7 @@ class PosixFileSystem : public FileSystem {
 
   unsigned CopyOver(const std::string& from, const std::string& to, bool keepExisting) override {
     const Resolved src = Resolve(from);
-    if (!src.valid || !src.parentExists) return kErrorPathNotFound;
-    if (!src.exists) return kErrorFileNotFound;
-    if (S_ISDIR(src.st.st_mode)) return kErrorAccessDenied;
+    if (const unsigned code = ExistingFile(src)) return code;
 
     const Resolved dst = Resolve(to);
     if (!dst.valid || !dst.parentExists) return kErrorPathNotFound;
@@ -356,9 +363,7 @@ class PosixFileSystem : public FileSystem {
 
   unsigned Move(const std::string& from, const std::string& to) override {
     const Resolved src = Resolve(from);
-    if (!src.valid || !src.parentExists) return kErrorPathNotFound;
-    if (!src.exists) return kErrorFileNotFound;
-    if (S_ISDIR(src.st.st_mode)) return kErrorAccessDenied;
+    if (const unsigned code = ExistingFile(src)) return code;
     const Resolved dst = Resolve(to);
     if (!dst.valid || !dst.parentExists) return kErrorPathNotFound;
     if (dst.exists) return kErrorFileExists;
@@ -386,9 +391,7 @@ class PosixFileSystem : public FileSystem {
   unsigned ReadChunks(const std::string& path,
                       const std::function<void(std::string_view)>& sink) const override {
     const Resolved r = Resolve(path);
-    if (!r.valid || !r.parentExists) return kErrorPathNotFound;
-    if (!r.exists) return kErrorFileNotFound;
-    if (S_ISDIR(r.st.st_mode)) return kErrorAccessDenied;
+    if (const unsigned code = ExistingFile(r)) return code;
     FileDescriptor in(::open(r.path.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) return WinErrorFromErrno(errno);
     std::vector<char> buffer(kChunk);
@@ -427,9 +430,7 @@ class PosixFileSystem : public FileSystem {
 
   unsigned RemoveFile(const std::string& path) override {
     const Resolved r = Resolve(path);
-    if (!r.valid || !r.parentExists) return kErrorPathNotFound;
-    if (!r.exists) return kErrorFileNotFound;
-    if (S_ISDIR(r.st.st_mode)) return kErrorAccessDenied;
+    if (const unsigned code = ExistingFile(r)) return code;
     // Windows refuses to delete a read-only file; so does this.
     if ((r.st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return kErrorAccessDenied;
     return ::unlink(r.path.c_str()) == 0 ? 0 : WinErrorFromErrno(errno);

@@ -129,11 +129,9 @@ void TForm4::ShowRecord() {
     } else if (rows.empty()) {
       heading = i18n::Fill(i18n::UndoText(language_, i18n::UndoNothing),
                            {install::ShownFolder(session.game)});
-      // An entry in Windows' list that leads here has nothing left to undo
-      // (the record was emptied or removed by other means): it goes. Not
-      // so while the folder is away (a drive not plugged in).
-      if (session.fs.IsFolder(session.game))
-        install::RemoveUninstallEntry(session.registry, session.game);
+      // The entry in Windows' list that leads here goes: nothing is left to
+      // undo (by this window, or the record was emptied by other means).
+      install::UpdateUninstallEntry(session.fs, session.registry, session.game);
     } else {
       heading = i18n::UndoText(language_, i18n::UndoListHeading);
     }
@@ -164,13 +162,12 @@ void TForm4::Button1Click(Control&) {
     app().backend().RunAside(
         [&] { result = install::RestoreNewest(session.fs, session.game); }, UINT_MAX, nullptr);
   }
-  // The entry in Windows' list goes with the last installation.
-  install::UpdateUninstallEntry(session.fs, session.registry, session.game);
-  // The window was closed meanwhile: the program ends, nothing more to say.
-  if (app().terminated()) return;
   const i18n::Language language =
       result.undone.language.empty() ? language_ : i18n::LanguageFromName(result.undone.language);
+  // What is left; the entry in Windows' list goes with the last installation.
   ShowRecord();
+  // The window was closed meanwhile: the program ends, nothing more to say.
+  if (app().terminated()) return;
   app().Information(RestoreResultText(result, language, session.game));
 }
 

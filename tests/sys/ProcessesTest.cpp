@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DiskFolder.h"
 #include "sys/FileSystem.h"
 #include "sys/Processes.h"
 
@@ -36,9 +37,7 @@ bool Listed(const std::vector<std::string>& programs, const std::string& path) {
 class RunningGame {
  public:
   RunningGame() {
-    folder_ = fs::temp_directory_path() / ("quorrel-proc-" + std::to_string(Pid()));
-    fs::create_directories(folder_);
-    const fs::path program = folder_ / "Game.exe";
+    const fs::path program = folder_.Native("Game.exe");
 #ifdef _WIN32
     // This test program itself, started suspended: it never runs a line.
     fs::copy_file(fs::u8path(sys::SystemFileSystem().ExecutablePath()), program,
@@ -48,14 +47,11 @@ class RunningGame {
     std::wstring command = L"\"" + program.wstring() + L"\"";
     started_ = CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE,
                               CREATE_SUSPENDED, nullptr, nullptr, &startup, &process_) != 0;
-    path_ = program.u8string();
 #else
     fs::copy_file("/bin/sleep", program, fs::copy_options::overwrite_existing);
     const std::string file = program.string();
     char* const argv[] = {const_cast<char*>("Game.exe"), const_cast<char*>("30"), nullptr};
     started_ = posix_spawn(&pid_, file.c_str(), nullptr, nullptr, argv, environ) == 0;
-    path_ = "C:" + file;
-    std::replace(path_.begin(), path_.end(), '/', '\\');
 #endif
   }
 
@@ -73,25 +69,15 @@ class RunningGame {
       ::waitpid(pid_, nullptr, 0);
     }
 #endif
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
   }
 
   bool started() const { return started_; }
   // As the wizard's file system names it.
-  const std::string& path() const { return path_; }
+  std::string path() const { return folder_.root() + "Game.exe"; }
 
  private:
-  static unsigned long Pid() {
-#ifdef _WIN32
-    return GetCurrentProcessId();
-#else
-    return static_cast<unsigned long>(::getpid());
-#endif
-  }
-
-  fs::path folder_;
-  std::string path_;
+  // Goes after the program has ended (members outlive the destructor's body).
+  test_support::DiskFolder folder_{"quorrel-proc-"};
   bool started_ = false;
 #ifdef _WIN32
   PROCESS_INFORMATION process_{};
