@@ -168,5 +168,26 @@ unsigned FileSystem::WriteAll(const std::string&, std::string_view) { return kEr
 unsigned FileSystem::RemoveFile(const std::string&) { return kErrorNotSupported; }
 unsigned FileSystem::RemoveFolder(const std::string&) { return kErrorNotSupported; }
 bool FileSystem::IsHeld(const std::string&) const { return false; }
+unsigned FileSystem::Stage(const std::string&, const std::string&, std::string&,
+                           const std::function<void(std::string_view)>&) {
+  return kErrorNotSupported;
+}
+unsigned FileSystem::Place(const std::string&, const std::string&, bool) {
+  return kErrorNotSupported;
+}
+unsigned FileSystem::ReadableSize(const std::string& path, std::uint64_t& size) const {
+  size = 0;
+  if (!IsFile(path)) return IsFolder(path) ? kErrorAccessDenied : kErrorFileNotFound;
+  return ReadChunks(path, [&size](std::string_view piece) { size += piece.size(); });
+}
+unsigned FileSystem::FreeSpace(const std::string&, std::uint64_t& bytes) const {
+  bytes = 0;
+  return kErrorNotSupported;
+}
+std::unique_ptr<FileSystem::Hold> FileSystem::HoldExclusively(const std::string&,
+                                                              unsigned& code) {
+  code = 0;
+  return std::make_unique<Hold>();
+}
 
 }  // namespace sys

@@ -124,6 +124,46 @@ class FileSystem {
   // 50 from a file system that cannot move.
   virtual unsigned Move(const std::string& from, const std::string& to);
 
+  // --- Installing in two steps: every new file is first written whole beside
+  // its target, and only when all are there are they put in place. Not pure,
+  // like the four above; the platforms' own override them.
+
+  // Copies `from` into a new temporary file (named as TemporaryFileName gives
+  // it) in the folder of `to`, flushed to disk, passing every byte copied to
+  // `sink` in order; `staged` is its full path. `to` itself is not touched.
+  // Returns 0 or the error code; after a failure no temporary file is left.
+  // 50 by default.
+  virtual unsigned Stage(const std::string& from, const std::string& to, std::string& staged,
+                         const std::function<void(std::string_view)>& sink);
+
+  // Puts the staged file in `to`'s place in one step, replacing `to` unless
+  // `keepExisting` (then 80 when `to` exists); a refusal for a moment is
+  // tried again as CopyOver does. After a failure the staged file stays
+  // (RemoveFile discards it). Returns 0 or the error code; 50 by default.
+  virtual unsigned Place(const std::string& staged, const std::string& to,
+                         bool keepExisting = false);
+
+  // The size of a file that can be opened for reading, found without reading
+  // it. Returns 0 or the error code (2 missing, 5 a folder or no rights, 32
+  // held). By default the file is read through ReadChunks.
+  virtual unsigned ReadableSize(const std::string& path, std::uint64_t& size) const;
+
+  // The bytes this user may still write on the drive that holds `folder`.
+  // Returns 0 or the error code; 50 where the system cannot tell (default).
+  virtual unsigned FreeSpace(const std::string& folder, std::uint64_t& bytes) const;
+
+  // A hold on `path` that no other process (nor another hold in this one)
+  // can take at the same time: the file is made if missing and opened
+  // without sharing. It is let go, and the file removed, when the Hold is
+  // destroyed or the process ends, however it ends. Returns null with `code`
+  // 32 when another holds it, or with the error code of making the file.
+  // By default every hold is granted (a file system without processes).
+  class Hold {
+   public:
+    virtual ~Hold() = default;
+  };
+  virtual std::unique_ptr<Hold> HoldExclusively(const std::string& path, unsigned& code);
+
   // While set, the retries of refused replaces in CopyOver draw on this one
   // budget of milliseconds instead of about two seconds each: a run of
   // copies that meets many held files waits that long in all, and once it
