@@ -44,6 +44,36 @@ constexpr MessageTexts kMessages[kMessageCount] = {
      {"Folgende Dateien konnten nicht verschoben werden:",
       "The following files could not be moved:", "Tyto soubory nebylo možné přesunout:",
       "Les fichiers suivants n´ont pas pu être déplacés :"}},
+    {MessageFolderBusy,
+     {"Im Ordner %1 läuft gerade eine andere Installation oder Wiederherstellung. Bitte warten "
+      "Sie, bis sie beendet ist, und versuchen Sie es dann erneut.",
+      "Another installation or restore is running in the folder %1. Please wait until it has "
+      "finished, then try again.",
+      "Ve složce %1 právě probíhá jiná instalace nebo obnova. Počkejte prosím, až skončí, a pak "
+      "to zkuste znovu.",
+      "Une autre installation ou restauration est en cours dans le dossier %1. Veuillez attendre "
+      "qu´elle soit terminée, puis réessayer."}},
+    {MessageRelativeFolder,
+     {"„%1“ ist kein vollständiger Pfad. Bitte geben Sie den Spielordner mit Laufwerk oder "
+      "Netzwerkfreigabe an, zum Beispiel C:\\Program Files\\Mafia\\.",
+      "\"%1\" is not a full path. Please give the game folder with its drive or network share, "
+      "for example C:\\Program Files\\Mafia\\.",
+      "„%1“ není úplná cesta. Zadejte prosím složku hry i s jednotkou nebo síťovou složkou, "
+      "například C:\\Program Files\\Mafia\\.",
+      "« %1 » n´est pas un chemin complet. Veuillez indiquer le dossier du jeu avec son lecteur "
+      "ou son partage réseau, par exemple C:\\Program Files\\Mafia\\."}},
+    {MessageNoRoom,
+     {"Auf dem Laufwerk von %1 ist nicht genug Platz: Die Installation braucht %2, frei sind %3.",
+      "There is not enough space on the drive of %1: the installation needs %2, and %3 are free.",
+      "Na jednotce se složkou %1 není dost místa: instalace potřebuje %2, volných je %3.",
+      "Il n´y a pas assez de place sur le lecteur de %1 : l´installation a besoin de %2, et %3 "
+      "sont libres."}},
+    {MessageInterruptedUndone,
+     {"Eine unterbrochene Installation (%1, %2) wurde zuerst rückgängig gemacht.",
+      "An interrupted installation (%1, %2) was undone first.",
+      "Přerušená instalace (%1, %2) byla nejprve vrácena zpět.",
+      "Une installation interrompue (%1, %2) a d´abord été annulée."}},
+    {MessageEmptyFile, {"Datei ist leer", "the file is empty", "soubor je prázdný", "le fichier est vide"}},
 };
 
 constexpr bool InMessageOrder() {
@@ -78,6 +108,16 @@ std::string Format(std::string_view text, std::initializer_list<std::string> arg
     out += text[i];
   }
   return out;
+}
+
+std::string ShownSize(Language language, unsigned long long bytes) {
+  // Rounded up to a tenth, so that a need is never shown smaller than it is.
+  const unsigned long long tenths = (bytes * 10 + (1u << 20) - 1) / (1u << 20);
+  std::string text = std::to_string(tenths / 10);
+  text += language == kEnglish ? "." : ",";
+  text += std::to_string(tenths % 10);
+  text += language == kFrancais ? " Mo" : " MB";
+  return text;
 }
 
 }  // namespace i18n

@@ -26,6 +26,17 @@ enum Message {
   MessageHiddenCopies,
   // Heading of the list of hidden copies that could not be moved.
   MessageMoveFailed,
+  // %1 the game folder: another installation or restore holds it.
+  MessageFolderBusy,
+  // %1 the folder as typed: not a full path.
+  MessageRelativeFolder,
+  // %1 the game folder, %2 what the installation needs, %3 what is free.
+  MessageNoRoom,
+  // %1 the car, %2 the date of an installation that was cut off (the
+  // program was ended or the computer went off) and is undone first.
+  MessageInterruptedUndone,
+  // Why a package file cannot be installed: it is there but holds nothing.
+  MessageEmptyFile,
   kMessageCount
 };
 
@@ -34,5 +45,9 @@ const char* MessageText(Language language, Message message);
 // `text` with each %1 ... %9 replaced by that argument (%1 the first);
 // a % before anything else, or before a number without an argument, stays.
 std::string Format(std::string_view text, std::initializer_list<std::string> args);
+
+// A number of bytes as the language writes it, in MB with one decimal
+// ("12,5 MB", "12.5 MB", "12,5 Mo").
+std::string ShownSize(Language language, unsigned long long bytes);
 
 }  // namespace i18n

@@ -90,6 +90,8 @@ constexpr UndoTexts kTable[kUndoSlotCount] = {
      {"Die ersetzten Originale wurden nicht gesichert.", "The replaced originals were not saved.",
       "Nahrazené originály nebyly zálohovány.",
       "Les originaux remplacés n´ont pas été sauvegardés."}},
+    {UndoInterrupted,
+     {"(unterbrochen)", "(interrupted)", "(přerušeno)", "(interrompue)"}},
 };
 
 constexpr bool InSlotOrder() {

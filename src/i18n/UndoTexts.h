@@ -30,6 +30,7 @@ enum UndoSlot {
   UndoSavedIn,        // "Fertig": where the replaced files are
   UndoHowTo,          // "Fertig": how to undo
   UndoNothingSaved,   // "Fertig", in place of UndoSavedIn with every backup declined
+  UndoInterrupted,    // after a row: the installation was cut off before its end
   kUndoSlotCount
 };
 
