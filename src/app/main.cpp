@@ -59,6 +59,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const std::vector<std::string> args = sys::SplitCommandLine(sys::Narrow(GetCommandLineW()));
   if (args.size() >= 2 && sys::EqualsIgnoreCase(args[1], "/restore")) {
     RestoreSession session(fs, sys::SystemRegistry());
+    session.runningPrograms = sys::RunningPrograms;
     return RunRestore(app, session, sys::FolderArgument(args, 2));
   }
   Wizard wizard(fs);

@@ -92,6 +92,15 @@ constexpr UndoTexts kTable[kUndoSlotCount] = {
       "Les originaux remplacés n´ont pas été sauvegardés."}},
     {UndoInterrupted,
      {"(unterbrochen)", "(interrupted)", "(přerušeno)", "(interrompue)"}},
+    {UndoFailed,
+     {"%1 konnte nicht zurückgeschrieben werden (%2). Es wurde nichts verloren: Die Installation "
+      "bleibt eingetragen, und ein neuer Versuch macht dort weiter.",
+      "%1 could not be put back (%2). Nothing was lost: the installation stays listed, and "
+      "trying again goes on from there.",
+      "%1 se nepodařilo vrátit (%2). Nic se neztratilo: instalace zůstává v seznamu a další "
+      "pokus bude pokračovat odtud.",
+      "%1 n´a pas pu être remis en place (%2). Rien n´a été perdu : l´installation reste dans "
+      "la liste, et un nouvel essai reprendra à partir de là."}},
 };
 
 constexpr bool InSlotOrder() {

@@ -31,6 +31,7 @@ enum UndoSlot {
   UndoHowTo,          // "Fertig": how to undo
   UndoNothingSaved,   // "Fertig", in place of UndoSavedIn with every backup declined
   UndoInterrupted,    // after a row: the installation was cut off before its end
+  UndoFailed,         // %1 the file that could not be put back, %2 why
   kUndoSlotCount
 };
 

@@ -1,200 +1,17 @@
 #include "install/Install.h"
 
-#include <cstddef>
 #include <map>
 #include <memory>
 #include <set>
 #include <utility>
 
-#include "install/Journal.h"
 #include "install/Record.h"
-#include "package/Package.h"
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
+#include "sys/Sha256.h"
 #include "sys/Text.h"
 
 namespace install {
-namespace {
-
-// One run: the failures seen so far and the game files that must stay as
-// they are because their backup failed.
-class Run {
- public:
-  Run(sys::FileSystem& fs, Journal* journal, Progress* progress, std::size_t total)
-      : fs_(fs), journal_(journal), progress_(progress), total_(total) {
-    fs_.ShareRetryBudget(&retryMs_);
-  }
-  ~Run() { fs_.ShareRetryBudget(nullptr); }
-  Run(const Run&) = delete;
-  Run& operator=(const Run&) = delete;
-
-  // Single-level creation; anything else (a file in the way, a missing
-  // parent, no rights) ends the run with the system's code.
-  void EnsureFolder(const std::string& path) {
-    if (!fs_.IsFolder(path)) {
-      const unsigned code = fs_.MakeFolder(path);
-      if (code != 0) throw Stopped(code, std::move(failures_));
-      if (journal_) journal_->Made(path);
-    }
-    Tidy(path);
-  }
-
-  // The folders inside `base` that `name` (such as body\door.tga) leads
-  // through, created one level at a time. Names are checked when the package
-  // is read, so they stay inside `base`. Returns 0 or the error code.
-  unsigned EnsureInnerFolders(const std::string& base, const std::string& name) {
-    std::string path = base;  // ends with its separator
-    std::size_t start = 0;
-    for (std::size_t cut = name.find_first_of("\\/"); cut != std::string::npos;
-         start = cut + 1, cut = name.find_first_of("\\/", start)) {
-      if (cut == start) continue;  // a doubled separator adds no level
-      const std::string folder = path + name.substr(start, cut - start);
-      if (!fs_.IsFolder(folder)) {
-        if (const unsigned code = fs_.MakeFolder(folder)) return code;
-        if (journal_) journal_->Made(folder);
-      }
-      Tidy(folder);
-      path = folder + "\\";
-    }
-    return 0;
-  }
-
-  // A texture (or its backup): the inner folders first, then the copy. A
-  // folder that cannot be made is the failure of this file alone.
-  void BackupInto(const std::string& base, const std::string& name, const std::string& original) {
-    if (!fs_.IsFile(original)) return;
-    if (const unsigned code = EnsureInnerFolders(base, name)) {
-      Record(base + name, original, code);
-      locked_[Key(original)] = code;
-      return;
-    }
-    Backup(original, base + name);
-  }
-  void InstallInto(const std::string& base, const std::string& name, const std::string& from) {
-    if (const unsigned code = EnsureInnerFolders(base, name)) {
-      Record(base + name, from, code);
-      return;
-    }
-    Install(from, base + name);
-  }
-
-  // Saves `original` into the backup folder before it is overwritten. A
-  // backup already there is the game's own file from an earlier install and
-  // is kept (80 counts as saved). A game file that does not exist needs no
-  // saving. When the saving fails, `original` is locked for this run.
-  void Backup(const std::string& original, const std::string& backup) {
-    if (!fs_.IsFile(original)) return;
-    Before(backup);
-    unsigned code = 0;
-    if (journal_) {
-      const Journal::Kept kept = journal_->Save(original, backup);
-      code = kept.code;
-      After(backup, code, true);
-      Record(kept.copy.empty() ? backup : kept.copy, original, code);
-    } else {
-      code = fs_.CopyOver(original, backup, /*keepExisting=*/true);
-      // 80 with a folder of that name in the way saves nothing.
-      if (code == sys::kErrorFileExists && fs_.IsFile(backup)) code = 0;
-      After(backup, code, true);
-      Record(backup, original, code);
-    }
-    if (code != 0) {
-      locked_[Key(original)] = code;
-    } else {
-      locked_.erase(Key(original));
-    }
-  }
-
-  // Copies a file the package provides. A game file whose backup failed is
-  // left alone and listed with the backup's code: losing the original would
-  // be worse than not installing.
-  void Install(const std::string& from, const std::string& to) {
-    const auto lock = locked_.find(Key(to));
-    if (lock != locked_.end()) {
-      Record(to, from, lock->second);
-      return;
-    }
-    Before(to);
-    if (journal_) {
-      // What is there must be known, and kept where undoing needs it, first.
-      if (const unsigned code = journal_->Prepare(to).code) {
-        locked_[Key(to)] = code;
-        After(to, code, false);
-        Record(to, from, code);
-        return;
-      }
-    }
-    const unsigned code = fs_.CopyOver(from, to);
-    if (code == 0 && journal_) journal_->Written(to, from);
-    After(to, code, false);
-    Record(to, from, code);
-  }
-
-  // The record's own failure, after the files.
-  void RecordFailure(const std::string& path, unsigned code) {
-    failures_.push_back(Failure{path, "", code, false});
-  }
-
-  std::vector<Failure> TakeFailures() { return std::move(failures_); }
-
- private:
-  // Paths are compared the way Windows looks them up: without regard to case.
-  static std::string Key(const std::string& path) { return sys::FoldCase(path); }
-
-  // A destination written more than once in a run (two targets with one name,
-  // the "Standard" colour repeating the first texture) is listed at most once,
-  // with the outcome of its last copy: a later copy that lands makes the file
-  // what the run meant it to be.
-  void Record(const std::string& destination, const std::string& source, unsigned code) {
-    Failure failure{destination, source, code, false};
-    // Windows gives 2 or 3 for a missing source and a missing destination
-    // folder alike; only the first is the package's fault.
-    if (code == sys::kErrorFileNotFound || code == sys::kErrorPathNotFound) {
-      failure.sourceMissing = !fs_.IsFile(source);
-    }
-    for (auto it = failures_.begin(); it != failures_.end(); ++it) {
-      if (Key(it->destination) == Key(destination)) {
-        if (code == 0) {
-          failures_.erase(it);
-        } else {
-          *it = std::move(failure);
-        }
-        return;
-      }
-    }
-    if (code != 0) failures_.push_back(std::move(failure));
-  }
-
-  // A copy's temporary file left by a run that was killed is removed from
-  // each folder this run writes to, once.
-  void Tidy(const std::string& folder) {
-    if (tidied_.insert(Key(folder)).second) fs_.RemoveStaleTemporaries(folder);
-  }
-
-  void Before(const std::string& destination) {
-    if (progress_ != nullptr) progress_->Copying(destination, done_, total_);
-  }
-  void After(const std::string& destination, unsigned code, bool backup) {
-    ++done_;
-    if (progress_ != nullptr) progress_->Copied(destination, code, backup);
-  }
-
-  // What a whole run may wait for files held by another program: a running
-  // game holds many, and each would otherwise cost its own two seconds.
-  static constexpr unsigned kRetryMs = 2000;
-
-  sys::FileSystem& fs_;
-  Journal* journal_;
-  Progress* progress_;
-  std::size_t total_;
-  std::size_t done_ = 0;
-  unsigned retryMs_ = kRetryMs;
-  std::set<std::string> tidied_;
-  std::vector<Failure> failures_;
-  std::map<std::string, unsigned> locked_;
-};
-
-}  // namespace
 
 std::string GameFolder(const std::string& typed) {
   std::string folder = sys::TrimBlanks(typed);
@@ -202,149 +19,458 @@ std::string GameFolder(const std::string& typed) {
   return folder;
 }
 
-std::size_t MaxCopies(const InstallRequest& request) {
-  std::size_t textures = 0;
-  for (const std::string& name : request.textureNames) textures += name.empty() ? 0 : 1;
-  std::size_t copies = 2 + textures;  // the model twice, the textures
-  if (request.backupModels) copies += 3 + textures;
-  if (!request.extraModelSource.empty()) ++copies;
-  if (request.colourOffered) ++copies;
-  if (request.backupSounds) copies += 5;
-  if (request.installSounds) copies += 5;
-  if (request.backupVehicles) ++copies;
-  if (request.installVehicles) ++copies;
-  return copies;
-}
-
 namespace {
 
-// A record that is there but is not one this program wrote.
-constexpr unsigned kErrorInvalidData = 13;
+// What a whole run may wait for files held by another program: a running
+// game holds many, and each would otherwise cost its own two seconds.
+constexpr unsigned kRetryMs = 2000;
 
-void CopyFiles(const InstallRequest& request, sys::FileSystem& fs, Run& run);
+std::string Key(const std::string& path) { return sys::FoldCase(RecordPath(path)); }
 
-}  // namespace
-
-std::vector<Failure> InstallFiles(const InstallRequest& request, sys::FileSystem& fs,
-                                  Progress* progress) {
-  const std::string recordPath = request.gamePath + kRecordFile;
-  std::unique_ptr<Journal> journal;
-  unsigned recordCode = 0;
-  if (request.keepRecord) {
-    LoadedRecord loaded = LoadRecord(fs, request.gamePath);
-    if (loaded.usable()) {
-      Installation heading;
-      heading.date = request.date.empty() ? LocalTimestamp() : request.date;
-      heading.car = request.carName;
-      heading.author = request.author;
-      heading.package = request.packageDir;
-      heading.row = request.catalogueRow;
-      heading.language = request.language;
-      const catalogue::Targets& car = request.car;
-      heading.targets = {car.TargetModel1,  car.TargetModel2,   car.TargetModel3,
-                         car.TargetSoundOn, car.TargetSoundOff, car.TargetSound0,
-                         car.TargetSound1,  car.TargetHorn};
-      journal = std::make_unique<Journal>(fs, request.gamePath, std::move(heading),
-                                          std::move(loaded.record));
-    } else {
-      recordCode = loaded.malformed ? kErrorInvalidData : loaded.code;
-    }
-  }
-  Run run(fs, journal.get(), progress, MaxCopies(request));
-  try {
-    CopyFiles(request, fs, run);
-  } catch (Stopped& stopped) {
-    // What was written before the stop is recorded all the same.
-    if (journal) recordCode = journal->Finish();
-    if (recordCode != 0) stopped.failures.push_back(Failure{recordPath, "", recordCode, false});
-    throw;
-  }
-  if (journal) recordCode = journal->Finish();
-  if (recordCode != 0) run.RecordFailure(recordPath, recordCode);
-  return run.TakeFailures();
+std::string FolderOf(const std::string& path) {
+  const std::size_t cut = path.find_last_of("\\/");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut);
 }
 
-namespace {
+// One planned file on its way.
+struct FileRun {
+  const PlannedFile* planned = nullptr;
+  std::string relative;  // as the record names it
+  Before before;
+  std::string written;   // hash of the staged copy
+  std::string staged;    // the new file beside its target
+  std::string ownCopy;   // a copy this run kept in its own folder
+  bool flatMade = false;  // this run made install_backup\<name>
+  bool placed = false;
+};
 
-void CopyFiles(const InstallRequest& request, sys::FileSystem& fs, Run& run) {
-  const std::string& game = request.gamePath;
-  const std::string& package = request.packageDir;
-  const std::string backupDir = game + "install_backup";
-  const std::string backup = game + "install_backup\\";
-  const std::string models = game + "models\\";
-  const std::string maps = game + "maps\\";
-  const std::string sounds = game + "sounds\\";
-  const catalogue::Targets& car = request.car;
-  const std::string* const targets[3] = {&car.TargetModel1, &car.TargetModel2, &car.TargetModel3};
-
-  if (request.backupModels) {
-    run.EnsureFolder(backupDir);
-    for (const std::string* target : targets) run.Backup(models + *target, backup + *target);
-    // A repaint of one of the game's own textures would otherwise overwrite
-    // it with no copy kept. The colour variant lands on the first texture,
-    // which is among these.
-    for (const std::string& name : request.textureNames) {
-      if (!name.empty()) run.BackupInto(backup, name, maps + name);
-    }
+class Run {
+ public:
+  Run(const InstallRequest& request, const Plan& plan, sys::FileSystem& fs, bool journaled,
+      Record record, ProgressSnapshot* progress)
+      : request_(request),
+        plan_(plan),
+        fs_(fs),
+        journaled_(journaled),
+        record_(std::move(record)),
+        progress_(progress) {
+    fs_.ShareRetryBudget(&retryMs_);
   }
+  ~Run() { fs_.ShareRetryBudget(nullptr); }
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
 
-  run.EnsureFolder(game + "models");
-  run.EnsureFolder(game + "maps");
-  run.Install(request.modelSource, models + car.TargetModel1);
-  run.Install(request.modelSource, models + car.TargetModel2);
-  if (!request.extraModelSource.empty()) {
-    run.Install(request.extraModelSource, models + car.TargetModel3);
-  }
-
-  // A blank line in the package's list names no texture; it is skipped
-  // rather than treated as a copy of the maps folder itself.
-  for (const std::string& name : request.textureNames) {
-    if (!name.empty()) run.InstallInto(maps, name, package + "maps\\" + name);
-  }
-
-  // The colour variant goes under the first texture's name, after the
-  // texture copies, so that it is what stays in the game. Without a first
-  // texture or without a chosen row there is nothing to copy.
-  if (request.colourOffered) {
-    const std::string first = request.textureNames.empty() ? "" : request.textureNames[0];
-    if (!first.empty()) {
-      if (request.colourIndex == 0) {
-        run.InstallInto(maps, first, package + "maps\\" + first);
-      } else if (request.colourIndex > 0 && !request.colourName.empty()) {
-        run.InstallInto(maps, first, package + "color\\" + request.colourName);
+  Outcome Go() {
+    Outcome outcome;
+    if (progress_) progress_->Start(plan_.Copies());
+    Prepare();
+    if (journaled_) {
+      if (const unsigned code = Save(Intent())) {
+        outcome.kind = Outcome::kStopped;
+        outcome.failures.push_back(Failure{plan_.game + kRecordFile, "", code});
+        return outcome;
       }
     }
+    if (Failure failure; !MakeFolders(failure) || !KeepOriginals(failure) || !StageAll(failure)) {
+      TakeBack();
+      outcome.kind = Outcome::kStopped;
+      outcome.failures.push_back(std::move(failure));
+      return outcome;
+    }
+    if (journaled_) {
+      if (const unsigned code = Save(Entry(/*unfinished=*/true, /*placedOnly=*/false))) {
+        TakeBack();
+        outcome.kind = Outcome::kStopped;
+        outcome.failures.push_back(Failure{plan_.game + kRecordFile, "", code});
+        return outcome;
+      }
+    }
+    PlaceAll(outcome);
+    Complete(outcome);
+    if (!outcome.failures.empty()) outcome.kind = Outcome::kPartly;
+    return outcome;
   }
 
-  // Sound slots without a target name (a car without a horn) take nothing.
-  if (request.backupSounds) {
-    run.EnsureFolder(backupDir);
-    for (const std::string* target : car.Sounds()) {
-      if (!target->empty()) run.Backup(sounds + *target, backup + *target);
+ private:
+  void Prepare() {
+    entry_.date = request_.date.empty() ? LocalTimestamp() : request_.date;
+    entry_.car = request_.carName;
+    entry_.author = request_.author;
+    entry_.package = request_.packageDir;
+    entry_.row = request_.catalogueRow;
+    entry_.language = request_.language;
+    const catalogue::Targets& car = request_.car;
+    entry_.targets = {car.TargetModel1,  car.TargetModel2, car.TargetModel3, car.TargetSoundOn,
+                      car.TargetSoundOff, car.TargetSound0, car.TargetSound1, car.TargetHorn};
+    entry_.id = record_.installations.empty() ? 1 : record_.installations.back().id + 1;
+    // A folder left by an installation whose record is gone (undone with
+    // files left alone) keeps what it holds: this one takes a fresh number.
+    while (fs_.IsFolder(OwnFolder())) ++entry_.id;
+    for (const std::string& folder : plan_.folders) {
+      const std::string relative = Relative(folder);
+      // install_backup\ holds the record itself; it is never taken back.
+      if (sys::FoldCase(relative) != kBackupFolder) entry_.folders.push_back(relative);
     }
-  }
-  if (request.installSounds) {
-    run.EnsureFolder(game + "sounds");
-    const auto targetSounds = car.Sounds();
-    for (std::size_t i = 0; i < targetSounds.size(); ++i) {
-      const std::string& target = *targetSounds[i];
-      const std::string source = package + "sounds\\" + package::kSoundFiles[i];
-      if (!target.empty() && fs.IsFile(source)) run.Install(source, sounds + target);
+    for (const PlannedFile& planned : plan_.files) {
+      FileRun file;
+      file.planned = &planned;
+      file.relative = Relative(planned.target);
+      file.before.kind = Before::kPending;
+      // Only a copy this run would make where none was is named: that one
+      // goes if the run is cut off.
+      if (!planned.backup.empty() && fs_.IsFile(planned.target) && !fs_.IsFile(planned.backup)) {
+        file.before.copy = Relative(planned.backup);
+      }
+      files_.push_back(std::move(file));
     }
   }
 
-  const std::string vehicles = game + "tables\\vehicles.bin";
-  if (request.backupVehicles) {
-    run.EnsureFolder(backupDir);
-    run.Backup(vehicles, backup + "vehicles.bin");
+  std::string Relative(const std::string& path) const {
+    return RecordPath(std::string_view(path).substr(std::min(plan_.game.size(), path.size())));
   }
-  if (request.installVehicles) {
-    run.EnsureFolder(game + "tables");
-    const std::string source = package + "tables\\vehicles.bin";
-    if (fs.IsFile(source)) run.Install(source, vehicles);
+  std::string OwnFolder() const {
+    return plan_.game + kRecordFolder + "\\" + std::to_string(entry_.id);
   }
-}
+
+  Installation Intent() const {
+    Installation intent = entry_;
+    intent.unfinished = true;
+    for (const FileRun& file : files_) {
+      // A name Windows would not find again is no file the record can name.
+      if (IsGameDataPath(file.relative)) {
+        intent.files.push_back(RecordedFile{file.relative, "", file.before});
+      }
+    }
+    return intent;
+  }
+
+  Installation Entry(bool unfinished, bool placedOnly) const {
+    Installation entry = entry_;
+    entry.unfinished = unfinished;
+    for (const FileRun& file : files_) {
+      if (placedOnly && !file.placed) continue;
+      if (IsGameDataPath(file.relative)) {
+        entry.files.push_back(RecordedFile{file.relative, file.written, file.before});
+      }
+    }
+    return entry;
+  }
+
+  // The record with `entry` as its newest installation (replacing this run's
+  // earlier word about itself).
+  unsigned Save(const Installation& entry) {
+    Record record = record_;
+    record.installations.push_back(entry);
+    return SaveRecord(fs_, plan_.game, record);
+  }
+
+  bool MakeFolders(Failure& failure) {
+    for (const std::string& folder : plan_.folders) {
+      if (fs_.IsFolder(folder)) continue;
+      if (const unsigned code = fs_.MakeFolder(folder)) {
+        failure = Failure{folder, "", code};
+        return false;
+      }
+      made_.push_back(folder);
+    }
+    // A copy's temporary file left by a run that was killed goes, once per
+    // folder this run writes to.
+    std::set<std::string> tidied;
+    for (const PlannedFile& planned : plan_.files) {
+      for (const std::string* path : {&planned.target, &planned.backup}) {
+        if (path->empty()) continue;
+        const std::string folder = FolderOf(*path);
+        if (tidied.insert(sys::FoldCase(folder)).second) fs_.RemoveStaleTemporaries(folder);
+      }
+    }
+    return true;
+  }
+
+  // A recorded write of `relative` whose content is `hash`.
+  bool EarlierWrote(const std::string& relative, const std::string& hash) const {
+    const std::string key = sys::FoldCase(relative);
+    for (const Installation& installation : record_.installations) {
+      for (const RecordedFile& file : installation.files) {
+        if (file.written == hash && sys::FoldCase(file.path) == key) return true;
+      }
+    }
+    return false;
+  }
+  bool EarlierNamed(const std::string& relative) const {
+    const std::string key = sys::FoldCase(relative);
+    for (const Installation& installation : record_.installations) {
+      for (const RecordedFile& file : installation.files) {
+        if (sys::FoldCase(file.path) == key) return true;
+      }
+    }
+    return false;
+  }
+
+  // Copies `from` to `to` (not replacing), hashing what it copies unless
+  // `hash` is known; the copy is durable before the call returns.
+  unsigned CopyHashing(const std::string& from, const std::string& to, std::string& hash) {
+    sys::Sha256 sha;
+    const bool known = !hash.empty();
+    std::string staged;
+    unsigned code = fs_.Stage(from, to, staged, [&](std::string_view piece) {
+      if (!known) sha.Update(piece);
+    });
+    if (code != 0) return code;
+    code = fs_.Place(staged, to, /*keepExisting=*/true);
+    if (code != 0) {
+      fs_.RemoveFile(staged);
+      return code;
+    }
+    if (!known) hash = sha.HexDigest();
+    return 0;
+  }
+
+  // The earlier content of `file`, kept where undoing needs it.
+  unsigned KeepInOwnFolder(FileRun& file, const std::string& hash) {
+    const std::string copy = OwnFolder() + "\\" + file.relative;
+    const std::string relative = copy.substr(plan_.game.size());
+    for (std::size_t cut = relative.find('\\'); cut != std::string::npos;
+         cut = relative.find('\\', cut + 1)) {
+      const std::string folder = plan_.game + relative.substr(0, cut);
+      if (!fs_.IsFolder(folder)) {
+        if (const unsigned code = fs_.MakeFolder(folder)) return code;
+      }
+    }
+    std::string known = hash;
+    if (const unsigned code = CopyHashing(file.planned->target, copy, known)) return code;
+    file.ownCopy = copy;
+    file.before = Before{Before::kSaved, hash, Relative(copy)};
+    return 0;
+  }
+
+  bool KeepOriginals(Failure& failure) {
+    for (FileRun& file : files_) {
+      const bool ok = KeepOriginal(file, failure);
+      if (progress_ && !file.planned->backup.empty()) progress_->Copied();
+      if (!ok) return false;
+    }
+    return true;
+  }
+
+  bool KeepOriginal(FileRun& file, Failure& failure) {
+    {
+      const PlannedFile& planned = *file.planned;
+      const auto fail = [&](const std::string& path, unsigned code) {
+        failure = Failure{path, planned.target, code};
+        return false;
+      };
+      if (!fs_.IsFile(planned.target)) {
+        file.before = Before{};
+        return true;
+      }
+      std::string hash;
+      // A file an earlier recorded installation wrote is no original: its
+      // undo needs it back, whatever the backup answer.
+      if (journaled_ && EarlierNamed(file.relative)) {
+        if (const unsigned code = sys::HashFile(fs_, planned.target, hash)) {
+          return fail(planned.target, code);
+        }
+        if (EarlierWrote(file.relative, hash)) {
+          if (progress_) progress_->Copying(planned.target);
+          if (const unsigned code = KeepInOwnFolder(file, hash)) return fail(OwnFolder(), code);
+          return true;
+        }
+      }
+      if (planned.backup.empty()) {
+        file.before = Before{Before::kUnsaved, "", ""};
+        return true;
+      }
+      if (progress_) progress_->Copying(planned.backup);
+      if (!fs_.IsFile(planned.backup)) {
+        if (const unsigned code = CopyHashing(planned.target, planned.backup, hash)) {
+          return fail(planned.backup, code);
+        }
+        file.flatMade = true;
+        file.before = Before{Before::kSaved, hash, Relative(planned.backup)};
+      } else {
+        // The game's first original is there already. When it is this very
+        // content, it serves; otherwise this content is kept apart, so that
+        // undoing brings back what was there just before.
+        if (hash.empty()) {
+          if (const unsigned code = sys::HashFile(fs_, planned.target, hash)) {
+            return fail(planned.target, code);
+          }
+        }
+        std::string there;
+        if (const unsigned code = sys::HashFile(fs_, planned.backup, there)) {
+          return fail(planned.backup, code);
+        }
+        if (there == hash) {
+          file.before = Before{Before::kFound, hash, Relative(planned.backup)};
+        } else if (const unsigned code = KeepInOwnFolder(file, hash)) {
+          return fail(OwnFolder(), code);
+        }
+      }
+    }
+    return true;
+  }
+
+  bool StageAll(Failure& failure) {
+    std::map<std::string, std::string> hashes;  // by source: one read hashes it
+    for (FileRun& file : files_) {
+      const PlannedFile& planned = *file.planned;
+      if (progress_) progress_->Copying(planned.target);
+      const std::string key = Key(planned.source);
+      const auto known = hashes.find(key);
+      sys::Sha256 sha;
+      const unsigned code = fs_.Stage(planned.source, planned.target, file.staged,
+                                      [&](std::string_view piece) {
+                                        if (known == hashes.end()) sha.Update(piece);
+                                      });
+      if (code != 0) {
+        file.staged.clear();
+        failure = Failure{planned.target, planned.source, code};
+        failure.sourceMissing = !fs_.IsFile(planned.source);
+        return false;
+      }
+      file.written = known != hashes.end() ? known->second : (hashes[key] = sha.HexDigest());
+      if (progress_) progress_->Copied();
+    }
+    return true;
+  }
+
+  void PlaceAll(Outcome& outcome) {
+    for (FileRun& file : files_) {
+      const PlannedFile& planned = *file.planned;
+      const unsigned code = fs_.Place(file.staged, planned.target);
+      if (code != 0) {
+        fs_.RemoveFile(file.staged);
+        outcome.failures.push_back(Failure{planned.target, planned.source, code});
+        continue;
+      }
+      file.placed = true;
+      outcome.installed.push_back(planned.target);
+    }
+  }
+
+  // The record says exactly what was written. Copies kept for a file that
+  // then was not written are not needed: the game file still holds that
+  // content.
+  void Complete(Outcome& outcome) {
+    bool any = false;
+    for (FileRun& file : files_) {
+      any = any || file.placed;
+      if (!file.placed && !file.ownCopy.empty()) fs_.RemoveFile(file.ownCopy);
+    }
+    PruneEmptyFolders(fs_, OwnFolder());
+    if (!any) RemoveEmptyFolders(fs_, plan_.game, entry_.folders);
+    if (!journaled_) return;
+    const unsigned code =
+        any ? Save(Entry(/*unfinished=*/false, /*placedOnly=*/true)) : SaveRecord(fs_, plan_.game, record_);
+    if (code != 0) outcome.failures.push_back(Failure{plan_.game + kRecordFile, "", code});
+  }
+
+  // Before any game file was replaced: everything this run made goes, and the
+  // record is as it was.
+  void TakeBack() {
+    for (FileRun& file : files_) {
+      if (!file.staged.empty()) fs_.RemoveFile(file.staged);
+      if (!file.ownCopy.empty()) fs_.RemoveFile(file.ownCopy);
+      if (file.flatMade) fs_.RemoveFile(file.planned->backup);
+    }
+    PruneEmptyFolders(fs_, OwnFolder());
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+      if (fs_.ListEntries(*it).empty()) fs_.RemoveFolder(*it);
+    }
+    // Should this fail, the record still holds the run as unfinished with
+    // nothing staged, and the next run or restore clears it.
+    if (journaled_) SaveRecord(fs_, plan_.game, record_);
+  }
+
+  const InstallRequest& request_;
+  const Plan& plan_;
+  sys::FileSystem& fs_;
+  bool journaled_;
+  Record record_;
+  ProgressSnapshot* progress_;
+  unsigned retryMs_ = kRetryMs;
+  Installation entry_;
+  std::vector<FileRun> files_;
+  std::vector<std::string> made_;
+};
+
 
 }  // namespace
+
+Outcome InstallFiles(const InstallRequest& request, sys::FileSystem& fs,
+                     ProgressSnapshot* progress) {
+  Outcome outcome;
+  const std::string& game = request.gamePath;
+  const std::string backupFolder = game + kBackupFolder;
+  bool madeBackupFolder = false;
+  std::unique_ptr<sys::FileSystem::Hold> hold;
+  Record record;
+  // The hold goes first, then the backup folder when this run made it for
+  // nothing.
+  struct Tidy {
+    sys::FileSystem& fs;
+    const std::string& folder;
+    bool& made;
+    std::unique_ptr<sys::FileSystem::Hold>& hold;
+    ~Tidy() {
+      hold.reset();
+      if (made && fs.ListEntries(folder).empty()) fs.RemoveFolder(folder);
+    }
+  } tidy{fs, backupFolder, madeBackupFolder, hold};
+
+  if (request.keepRecord) {
+    if (!fs.IsFolder(backupFolder)) {
+      if (const unsigned code = fs.MakeFolder(backupFolder)) {
+        outcome.kind = Outcome::kRefused;
+        outcome.failures.push_back(Failure{backupFolder, "", code});
+        return outcome;
+      }
+      madeBackupFolder = true;
+    }
+    unsigned code = 0;
+    hold = fs.HoldExclusively(game + kLockFile, code);
+    if (!hold) {
+      outcome.kind = code == sys::kErrorSharingViolation ? Outcome::kBusy : Outcome::kRefused;
+      outcome.failures.push_back(Failure{game + kLockFile, "", code});
+      return outcome;
+    }
+    LoadedRecord loaded = LoadRecord(fs, game);
+    if (!loaded.usable()) {
+      // Undoing the installations it names would not be possible after this
+      // one: the player hears of it before anything is written.
+      outcome.kind = Outcome::kRefused;
+      outcome.failures.push_back(
+          Failure{game + kRecordFile, "", loaded.malformed ? sys::kErrorInvalidData : loaded.code});
+      return outcome;
+    }
+    if (!loaded.record.installations.empty() && loaded.record.installations.back().unfinished) {
+      outcome.recovered = UndoNewest(fs, game, std::move(loaded.record));
+      outcome.recoveredEarlier = true;
+      if (outcome.recovered.outcome != RestoreResult::kRestored) {
+        outcome.kind = Outcome::kInterrupted;
+        return outcome;
+      }
+      loaded = LoadRecord(fs, game);
+      if (!loaded.usable()) {
+        outcome.kind = Outcome::kRefused;
+        outcome.failures.push_back(Failure{game + kRecordFile, "", loaded.code});
+        return outcome;
+      }
+    }
+    record = std::move(loaded.record);
+  }
+
+  const Plan plan = MakePlan(request, fs);
+  outcome.failures = CheckPlan(plan, fs);
+  if (!outcome.failures.empty()) {
+    outcome.kind = Outcome::kRefused;
+    return outcome;
+  }
+  Run run(request, plan, fs, request.keepRecord, std::move(record), progress);
+  Outcome ran = run.Go();
+  ran.recoveredEarlier = outcome.recoveredEarlier;
+  ran.recovered = std::move(outcome.recovered);
+  return ran;
+}
 
 }  // namespace install

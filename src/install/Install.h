@@ -1,15 +1,16 @@
-// The copy procedure: backs up, creates folders and copies the package's
-// files over the game's files for the chosen car.
+// The installation: the plan checked, then carried out in a way that a
+// crash at any moment can be undone exactly. Every new file is first copied
+// whole beside its target; the record names each file and what was in its
+// place before any of them replaces the old one.
 #pragma once
 
-#include <array>
+#include <atomic>
 #include <cstddef>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "catalogue/Catalogue.h"
-#include "sys/Errors.h"
+#include "install/Plan.h"
+#include "install/Restore.h"
 
 namespace sys {
 class FileSystem;
@@ -17,101 +18,76 @@ class FileSystem;
 
 namespace install {
 
-struct InstallRequest {
-  std::string gamePath;     // ends with a separator (GameFolder); nothing is added
-  std::string packageDir;   // with its closing backslash
-  std::string modelSource;  // full path
-  std::string extraModelSource;
-  catalogue::Targets car;                 // the game files of the chosen car
-  std::vector<std::string> textureNames;  // the names read, in order
-  // Backup question answered yes (and enabled): the game's model files and
-  // the textures about to be overwritten are saved first.
-  bool backupModels = false;
-  bool colourOffered = false;  // the colour box was made visible
-  int colourIndex = -1;        // chosen row of the colour box
-  std::string colourName;      // its text
-  bool installSounds = false, backupSounds = false;
-  bool installVehicles = false, backupVehicles = false;
-
-  // --- The record of installations (install_backup\quorrel-record.txt):
-  // with keepRecord the run adds what it wrote, with these words about it.
-  bool keepRecord = false;
-  std::string carName, author;  // line 1 of setup.ini
-  std::string catalogueRow;     // the replaced car's row, in English
-  std::string language;         // "english"
-  std::string date;             // empty: now
-};
-
-// A copy that was meant to happen and did not.
-struct Failure {
-  std::string destination;
-  std::string source;
-  unsigned code;  // Windows error code
-  // The source was not there (as opposed to a missing destination folder,
-  // which gives the same codes).
-  bool sourceMissing = false;
-};
-
-// A folder that could not be created stopped the run; the failures seen
-// before it travel along so that the player learns about them too.
-class Stopped : public sys::InOutError {
- public:
-  Stopped(unsigned code, std::vector<Failure> before)
-      : sys::InOutError(code), failures(std::move(before)) {}
-  std::vector<Failure> failures;
-};
-
 // The game folder from the text the player typed: blanks around it dropped
 // and a backslash added unless it ends with \ or /, so that "C:\Games\Mafia"
 // means that folder and not "C:\Games\Mafiamodels" beside it. Empty stays
 // empty.
 std::string GameFolder(const std::string& typed);
 
-// Told about each copy of a run as it happens, on the thread that runs it.
-class Progress {
+// How far a run has come, written by the run and read by the window at its
+// own pace: no message per copy crosses between the threads.
+class ProgressSnapshot {
  public:
-  virtual ~Progress() = default;
-  // Before the copy onto `destination`: `done` copies are behind, of at most
-  // `total` (copies the run finds unnecessary are never made).
-  virtual void Copying(const std::string& destination, std::size_t done, std::size_t total) = 0;
-  // After it: code 0 when the file is in place; `backup` for the saving of a
-  // game file into install_backup.
-  virtual void Copied(const std::string& destination, unsigned code, bool backup) = 0;
+  struct View {
+    std::size_t done = 0, total = 0;
+    std::string file;  // full path of the file being written; empty before the first
+  };
+  View Read() const {
+    View view;
+    view.done = done_.load();
+    view.total = total_.load();
+    if (const std::string* file = file_.load()) view.file = *file;
+    return view;
+  }
+  // For the run. `file` must outlive the run (a path of its plan).
+  void Start(std::size_t total) { total_ = total; }
+  void Copying(const std::string& file) { file_ = &file; }
+  void Copied() { ++done_; }
+
+ private:
+  std::atomic<std::size_t> done_{0}, total_{0};
+  std::atomic<const std::string*> file_{nullptr};
 };
 
-// The most copies a run of `request` makes.
-std::size_t MaxCopies(const InstallRequest& request);
+struct Outcome {
+  enum Kind {
+    kInstalled,  // every planned file is in place and recorded
+    kRefused,    // the checks found `failures`: nothing was written
+    kBusy,       // another installation or restore holds the folder: nothing written
+    kStopped,    // a copy failed before any game file was replaced (`failures`):
+                 // nothing of this run is left
+    kPartly,     // some files could not be put in place, or the record not
+                 // completed (`failures`); what was written is recorded
+    kInterrupted,  // an earlier run was cut off and could not be undone
+                   // (`recovered` says why): nothing was written
+  };
+  Kind kind = kInstalled;
+  std::vector<Failure> failures;
+  std::vector<std::string> installed;  // the game files written, full paths
+  // An earlier run cut off in this folder, undone before this one began.
+  bool recoveredEarlier = false;
+  RestoreResult recovered;
+  bool written() const { return kind == kInstalled || kind == kPartly; }
+};
 
-// Runs every step in order. A folder that cannot be created throws Stopped
-// (an sys::InOutError) and ends the run there. Copies that fail are collected
-// and returned; a game file whose backup failed is not overwritten.
-//
-// With the backup answer yes, the game's files in maps\ that the textures
-// are about to replace are saved too, under their own names (an inner folder
-// such as body\ is kept below install_backup\). Inner folders of texture
-// names are created one level at a time below maps\ and install_backup\; one
-// that cannot be created is listed as the failure of its file.
-//
-// Backups never replace a file already in install_backup, so the game's own
-// file from the first install is the one kept. A game file that does not
-// exist needs no backup and is no failure; nor is a copy skipped because a
-// name is empty (a sound slot without a target, a blank texture line, no
-// colour chosen or no first texture). A destination copied more than once in
-// a run is listed at most once, with the outcome of its last copy.
-//
-// With keepRecord, the record gains this installation when it wrote anything,
-// also when the run stops part-way: each game file written, with what was
-// there before. A game file an earlier recorded installation wrote is no
-// original: it is kept in install_backup\quorrel-record\<id>\ (whatever the
-// backup answer) rather than saved as install_backup\<name>, and a file that
-// cannot be kept so is not overwritten. A record that cannot be read or
-// written is listed as the failure of its own path (13 for one that is not a
-// record this program wrote); the files are installed all the same.
-//
-// Copies refused because another program holds the file (a running game)
-// are retried for about two seconds in the whole run, not for each file;
-// after that such a copy fails at once.
-std::vector<Failure> InstallFiles(const InstallRequest& request, sys::FileSystem& fs,
-                                  Progress* progress = nullptr);
+// Runs `request` (for its folder, see MakePlan). With keepRecord it holds the
+// game folder for the whole run, first undoes an installation that an
+// earlier run left unfinished, and journals:
+// 1. the record gains this installation as unfinished, with every file it
+//    will write and the folders it will make, before anything is made;
+// 2. the folders are made, the originals asked for are saved (hashed as they
+//    are copied), and every new file is copied beside its target (hashed as
+//    it is copied); a failure here takes all of it back;
+// 3. the record learns each file's new and earlier content;
+// 4. the new files replace the old ones; one that cannot (held, write
+//    protected) is listed and the game keeps its file;
+// 5. the record is completed with exactly what was written.
+// A game file an earlier recorded installation wrote is kept in
+// install_backup\quorrel-record\<id>\, whatever the backup answer, since
+// undoing that one needs it; install_backup\<name> stays the game's first
+// original. Copies refused because another program holds the file are
+// retried for about two seconds in the whole run.
+Outcome InstallFiles(const InstallRequest& request, sys::FileSystem& fs,
+                     ProgressSnapshot* progress = nullptr);
 
 }  // namespace install

@@ -28,6 +28,7 @@ const char* KindName(Before::Kind kind) {
     case Before::kUnsaved: return "unsaved";
     case Before::kSaved: return "saved";
     case Before::kFound: return "found";
+    case Before::kPending: return "pending";
   }
   return "none";
 }
@@ -77,6 +78,14 @@ std::vector<std::string_view> Lines(std::string_view text) {
 bool ParseBefore(std::string_view value, Before& before) {
   const std::size_t blank = value.find(' ');
   const std::string_view kind = value.substr(0, blank);
+  if (kind == "pending") {
+    before.kind = Before::kPending;
+    if (blank == std::string_view::npos) return true;
+    const std::string_view copy = value.substr(blank + 1);
+    if (!IsKeptCopyPath(copy)) return false;
+    before.copy = std::string(copy);
+    return true;
+  }
   if (kind == "none" || kind == "unsaved") {
     if (blank != std::string_view::npos) return false;
     before.kind = kind == "none" ? Before::kNone : Before::kUnsaved;
@@ -89,9 +98,7 @@ bool ParseBefore(std::string_view value, Before& before) {
   if (cut == std::string_view::npos) return false;
   const std::string_view hash = rest.substr(0, cut);
   const std::string_view copy = rest.substr(cut + 1);
-  if (!sys::IsSha256Hex(hash) || !IsSafeRecordPath(copy) || !IsInBackupFolder(copy)) return false;
-  // The copy must be a file inside install_backup\, not the folder itself.
-  if (copy.size() <= std::string_view(kBackupFolder).size()) return false;
+  if (!sys::IsSha256Hex(hash) || !IsKeptCopyPath(copy)) return false;
   before.kind = kind == "saved" ? Before::kSaved : Before::kFound;
   before.hash = std::string(hash);
   before.copy = std::string(copy);
@@ -117,19 +124,41 @@ std::string RecordPath(std::string_view path) {
   return out;
 }
 
-void PruneEmptyFolders(sys::FileSystem& fs, const std::string& folder) {
-  if (!fs.IsFolder(folder)) return;
+namespace {
+
+// A link or junction in the place of a folder leads elsewhere: tidying never
+// goes through one, nor removes it.
+bool IsLink(const sys::FileSystem& fs, const std::string& path) {
+  const std::size_t cut = path.find_last_of("\\/");
+  if (cut == std::string::npos) return false;
+  const std::string name = sys::FoldCase(path.substr(cut + 1));
+  for (const sys::FileSystem::Entry& entry : fs.ListEntries(path.substr(0, cut))) {
+    if (sys::FoldCase(entry.name) == name) return entry.link;
+  }
+  return false;
+}
+
+void Prune(sys::FileSystem& fs, const std::string& folder) {
   for (const sys::FileSystem::Entry& entry : fs.ListEntries(folder)) {
-    if (entry.folder) PruneEmptyFolders(fs, folder + "\\" + entry.name);
+    if (entry.folder && !entry.link) Prune(fs, folder + "\\" + entry.name);
   }
   if (fs.ListEntries(folder).empty()) fs.RemoveFolder(folder);
+}
+
+}  // namespace
+
+void PruneEmptyFolders(sys::FileSystem& fs, const std::string& folder) {
+  if (!fs.IsFolder(folder) || IsLink(fs, folder)) return;
+  Prune(fs, folder);
 }
 
 void RemoveEmptyFolders(sys::FileSystem& fs, const std::string& game,
                         const std::vector<std::string>& folders) {
   for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
     const std::string path = game + *it;
-    if (fs.IsFolder(path) && fs.ListEntries(path).empty()) fs.RemoveFolder(path);
+    if (fs.IsFolder(path) && !IsLink(fs, path) && fs.ListEntries(path).empty()) {
+      fs.RemoveFolder(path);
+    }
   }
 }
 
@@ -145,6 +174,39 @@ bool IsSafeRecordPath(std::string_view path) {
     if (end == std::string_view::npos) return true;
     start = end + 1;
   }
+}
+
+bool IsGameDataPath(std::string_view path) {
+  if (!IsSafeRecordPath(path) || path.size() > 259) return false;
+  const std::size_t first = path.find('\\');
+  if (first == std::string_view::npos) return false;
+  const std::string folder = sys::FoldCase(path.substr(0, first));
+  if (folder != "models" && folder != "maps" && folder != "sounds" && folder != "tables") {
+    return false;
+  }
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = path.find('\\', start);
+    const std::string_view part =
+        path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (part.size() > 255 || part.find_first_of("*?") != std::string_view::npos) return false;
+    for (std::size_t tilde = part.find('~'); tilde != std::string_view::npos;
+         tilde = part.find('~', tilde + 1)) {
+      if (tilde + 1 < part.size() && part[tilde + 1] >= '0' && part[tilde + 1] <= '9') return false;
+    }
+    if (end == std::string_view::npos) return true;
+    start = end + 1;
+  }
+}
+
+bool IsKeptCopyPath(std::string_view path) {
+  if (!IsSafeRecordPath(path) || !IsInBackupFolder(path) || path.size() > 259) return false;
+  const std::string folded = sys::FoldCase(path);
+  if (folded.find_first_of("*?") != std::string::npos) return false;
+  for (const char* own : {kBackupFolder, kRecordFile, kLockFile, kProgramCopy, kRecordFolder}) {
+    if (folded == sys::FoldCase(own)) return false;
+  }
+  return true;
 }
 
 bool IsInBackupFolder(std::string_view path) {
@@ -170,6 +232,7 @@ std::string FormatRecord(const Record& record) {
       text += (i ? "|" : "") + name;
     }
     text += "\r\nlanguage=" + OneLine(entry.language) + "\r\n";
+    if (entry.unfinished) text += "state=unfinished\r\n";
     for (const std::string& folder : entry.folders) text += "folder=" + folder + "\r\n";
     for (const RecordedFile& file : entry.files) {
       text += "file=" + file.path + "\r\n";
@@ -177,6 +240,8 @@ std::string FormatRecord(const Record& record) {
       text += std::string("before=") + KindName(file.before.kind);
       if (file.before.kind == Before::kSaved || file.before.kind == Before::kFound) {
         text += " " + file.before.hash + " " + file.before.copy;
+      } else if (file.before.kind == Before::kPending && !file.before.copy.empty()) {
+        text += " " + file.before.copy;
       }
       text += "\r\n";
     }
@@ -262,26 +327,41 @@ bool ParseRecord(std::string_view text, Record& record, std::string* why) {
       }
       continue;
     }
+    if (key == "state") {
+      if (!entry->folders.empty() || !entry->files.empty() || group != 0 || entry->unfinished ||
+          value != "unfinished") {
+        return fail(n, "unexpected state");
+      }
+      entry->unfinished = true;
+      continue;
+    }
     if (!headingComplete()) return fail(n, "installation without its heading");
     if (key == "folder") {
       if (!entry->files.empty() || group != 0) return fail(n, "folder after the files");
       // install_backup\ keeps the originals and the record: never undone.
-      if (!IsSafeRecordPath(value) || sys::FoldCase(value) == kBackupFolder) {
+      if (!IsGameDataPath(std::string(value) + "\\x") && !IsKeptCopyPath(value)) {
         return fail(n, "unsafe path");
       }
       if (!seenFolders.insert(sys::FoldCase(value)).second) return fail(n, "folder repeated");
       entry->folders.emplace_back(value);
     } else if (key == "file" && group == 0) {
-      if (!IsSafeRecordPath(value) || IsInBackupFolder(value)) return fail(n, "unsafe path");
+      if (!IsGameDataPath(value)) return fail(n, "unsafe path");
       if (!seenPaths.insert(sys::FoldCase(value)).second) return fail(n, "file repeated");
       entry->files.push_back(RecordedFile{std::string(value), {}, {}});
       group = 1;
     } else if (key == "written" && group == 1) {
-      if (!sys::IsSha256Hex(value)) return fail(n, "not a hash");
+      // Empty only while an unfinished run has not staged its files.
+      if (!sys::IsSha256Hex(value) && !(value.empty() && entry->unfinished)) {
+        return fail(n, "not a hash");
+      }
       entry->files.back().written = std::string(value);
       group = 2;
     } else if (key == "before" && group == 2) {
-      if (!ParseBefore(value, entry->files.back().before)) return fail(n, "not a before");
+      RecordedFile& file = entry->files.back();
+      if (!ParseBefore(value, file.before)) return fail(n, "not a before");
+      if (file.written.empty() != (file.before.kind == Before::kPending)) {
+        return fail(n, "pending only before the files are staged");
+      }
       group = 0;
     } else {
       return fail(n, "unexpected " + key);

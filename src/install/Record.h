@@ -17,6 +17,11 @@ namespace install {
 
 // Paths inside the game folder.
 constexpr const char* kRecordFile = "install_backup\\quorrel-record.txt";
+// The program's copy, which the uninstall entry starts.
+constexpr const char* kProgramCopy = "install_backup\\quorrel.exe";
+// Held for the whole of an installation or a restore, so that only one
+// runs in a game folder at a time.
+constexpr const char* kLockFile = "install_backup\\quorrel.lock";
 // Files an installation keeps for its undo that do not belong among the
 // game's first originals: install_backup\quorrel-record\<id>\<game path>.
 constexpr const char* kRecordFolder = "install_backup\\quorrel-record";
@@ -29,6 +34,10 @@ struct Before {
     kUnsaved,  // a file the player chose not to save: undoing leaves the file
     kSaved,    // saved for this installation; its copy goes once it is back
     kFound,    // an equal copy was there already (install_backup\<name>); it stays
+    // Only in an unfinished installation, before its files were staged: not
+    // known yet, and the game file not yet touched. `copy`, when set, is a
+    // copy the run was about to make that was not there before it.
+    kPending,
   };
   Kind kind = kNone;
   std::string hash;  // kSaved, kFound: SHA-256 of the copy
@@ -37,7 +46,7 @@ struct Before {
 
 struct RecordedFile {
   std::string path;     // inside the game folder: models\car1.4ds
-  std::string written;  // SHA-256 of what the installation wrote
+  std::string written;  // SHA-256 of what the installation wrote; empty while pending
   Before before;
 };
 
@@ -49,6 +58,10 @@ struct Installation {
   std::string row;                   // the catalogue row replaced, in English
   std::array<std::string, 8> targets;  // models 1-3, sounds on, off, 0, 1, horn
   std::string language;                // "english"
+  // Written before the first game file and cleared when the run ends: a
+  // record that still says so was cut off (the process was killed, the
+  // computer went off) and is undone before anything else happens there.
+  bool unfinished = false;
   // Folders inside the game folder it made, in the order made; undoing
   // removes those that are empty again.
   std::vector<std::string> folders;
@@ -78,6 +91,16 @@ bool IsSafeRecordPath(std::string_view path);
 
 // Whether `path` is at or below install_backup\ (without regard to case).
 bool IsInBackupFolder(std::string_view path);
+
+// A game file an installation may write, as the record names it: a safe
+// path inside one of the game's data folders (models\, maps\, sounds\,
+// tables\), with no wildcard, no short "NAME~1" form that could stand for
+// another file, and no part longer than Windows allows.
+bool IsGameDataPath(std::string_view path);
+
+// A copy kept for undoing: a safe path below install_backup\ that is not one
+// of the program's own files there (the record, its lock, the program copy).
+bool IsKeptCopyPath(std::string_view path);
 
 struct LoadedRecord {
   unsigned code = 0;       // reading it failed with this code (0 also when missing)

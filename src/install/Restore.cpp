@@ -9,11 +9,9 @@
 namespace install {
 namespace {
 
-constexpr unsigned kErrorInvalidData = 13;
-constexpr unsigned kErrorLockViolation = 33;
 
 bool Held(unsigned code) {
-  return code == sys::kErrorSharingViolation || code == kErrorLockViolation;
+  return code == sys::kErrorSharingViolation || code == sys::kErrorLockViolation;
 }
 
 // Windows refuses to replace a file held open with "access denied" as often
@@ -35,19 +33,59 @@ bool HashIfThere(const sys::FileSystem& fs, const std::string& path, std::string
 
 }  // namespace
 
+namespace {
+
+// Everything below `folder` goes, files and folders, never through a link.
+void RemoveTree(sys::FileSystem& fs, const std::string& folder) {
+  for (const sys::FileSystem::Entry& entry : fs.ListEntries(folder)) {
+    const std::string path = folder + "\\" + entry.name;
+    if (entry.link) continue;
+    if (entry.folder) {
+      RemoveTree(fs, path);
+    } else {
+      fs.RemoveFile(path);
+    }
+  }
+  PruneEmptyFolders(fs, folder);
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t cut = path.find_last_of("\\/");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+}  // namespace
+
 RestoreResult RestoreNewest(sys::FileSystem& fs, const std::string& game) {
   RestoreResult result;
+  unsigned code = 0;
+  const auto hold = fs.HoldExclusively(game + kLockFile, code);
+  if (!hold) {
+    result.outcome =
+        code == sys::kErrorSharingViolation ? RestoreResult::kBusy : RestoreResult::kRefused;
+    result.code = code;
+    return result;
+  }
   LoadedRecord loaded = LoadRecord(fs, game);
   if (!loaded.usable()) {
     result.outcome = RestoreResult::kRefused;
-    result.code = loaded.malformed ? kErrorInvalidData : loaded.code;
+    result.code = loaded.malformed ? sys::kErrorInvalidData : loaded.code;
     return result;
   }
-  Record& record = loaded.record;
+  return UndoNewest(fs, game, std::move(loaded.record));
+}
+
+RestoreResult UndoNewest(sys::FileSystem& fs, const std::string& game, Record record) {
+  RestoreResult result;
   if (record.installations.empty()) return result;
   result.undone = record.installations.back();
   const Installation& undone = result.undone;
+  const std::string own = game + kRecordFolder + "\\" + std::to_string(undone.id);
 
+  // A run cut off before its files were staged touched no game file: what
+  // it made besides goes.
+  bool pending = false;
+  for (const RecordedFile& file : undone.files) pending = pending || file.before.kind == Before::kPending;
   // Copies to remove once everything is back and the record says so.
   std::vector<std::string> spent;
   // Newest write first, though each file is written once per installation.
@@ -55,25 +93,29 @@ RestoreResult RestoreNewest(sys::FileSystem& fs, const std::string& game) {
     const RecordedFile& file = *it;
     const std::string path = game + file.path;
     const Before& before = file.before;
+    if (undone.unfinished) fs.RemoveStaleTemporaries(FolderOf(path));
+    if (before.kind == Before::kPending) {
+      if (!before.copy.empty()) spent.push_back(game + before.copy);
+      continue;
+    }
     const bool hasCopy = before.kind == Before::kSaved || before.kind == Before::kFound;
     const std::string copy = hasCopy ? game + before.copy : std::string();
-    const auto leave = [&](LeftAlone::Why why, unsigned code = 0) {
-      result.left.push_back(LeftAlone{path, why, code, copy});
+    const auto leave = [&](LeftAlone::Why why) {
+      result.left.push_back(LeftAlone{path, why, 0, copy});
     };
-    const auto stop = [&](const std::string& held) {
-      result.outcome = RestoreResult::kHeld;
-      result.held = held;
+    // Stops with the record and every copy kept; a file already back counts
+    // as back on the next try.
+    const auto stop = [&](const std::string& where, unsigned error) {
+      result.outcome = Held(fs, error, where) ? RestoreResult::kHeld : RestoreResult::kFailed;
+      result.held = where;
+      result.code = error;
       result.left.clear();
       return result;
     };
 
     std::string now;
     unsigned code = 0;
-    if (!HashIfThere(fs, path, now, code)) {
-      if (Held(code)) return stop(path);
-      leave(LeftAlone::kFailed, code);
-      continue;
-    }
+    if (!HashIfThere(fs, path, now, code)) return stop(path, code);
     if (before.kind == Before::kNone) {
       if (now.empty()) continue;  // gone already
       if (now != file.written) {
@@ -81,17 +123,21 @@ RestoreResult RestoreNewest(sys::FileSystem& fs, const std::string& game) {
         continue;
       }
       code = fs.RemoveFile(path);
-      if (Held(fs, code, path)) return stop(path);
-      if (code != 0 && code != sys::kErrorFileNotFound) leave(LeftAlone::kFailed, code);
+      if (code != 0 && code != sys::kErrorFileNotFound) return stop(path, code);
       continue;
     }
     if (hasCopy && !now.empty() && now == before.hash) {
-      // Back already, from a try that stopped.
+      // Back already, from a try that stopped, or never replaced by a run
+      // that was cut off.
       if (before.kind == Before::kSaved) spent.push_back(copy);
       continue;
     }
     if (now.empty() || now != file.written) {
-      leave(LeftAlone::kChanged);
+      // An unsaved original still in place after a run was cut off is no
+      // change of the player's: there is nothing to say about it.
+      if (!(undone.unfinished && before.kind == Before::kUnsaved && !now.empty())) {
+        leave(LeftAlone::kChanged);
+      }
       continue;
     }
     if (!hasCopy) {
@@ -99,27 +145,16 @@ RestoreResult RestoreNewest(sys::FileSystem& fs, const std::string& game) {
       continue;
     }
     std::string saved;
-    if (!HashIfThere(fs, copy, saved, code)) {
-      if (Held(code)) return stop(copy);
-      leave(LeftAlone::kFailed, code);
-      continue;
-    }
+    if (!HashIfThere(fs, copy, saved, code)) return stop(copy, code);
     if (saved != before.hash) {
       leave(LeftAlone::kCopyLost);
       continue;
     }
     code = fs.CopyOver(copy, path);
-    if (Held(fs, code, path)) return stop(path);
-    if (code != 0) {
-      leave(LeftAlone::kFailed, code);
-      continue;
-    }
+    if (code != 0) return stop(path, code);
     std::string back;
-    if (!HashIfThere(fs, path, back, code) || back != before.hash) {
-      if (Held(code)) return stop(path);
-      leave(LeftAlone::kFailed, code);
-      continue;
-    }
+    if (!HashIfThere(fs, path, back, code)) return stop(path, code);
+    if (back != before.hash) return stop(path, sys::kErrorInvalidData);
     if (before.kind == Before::kSaved) spent.push_back(copy);
   }
 
@@ -131,8 +166,10 @@ RestoreResult RestoreNewest(sys::FileSystem& fs, const std::string& game) {
   }
   result.outcome = RestoreResult::kRestored;
   for (const std::string& copy : spent) fs.RemoveFile(copy);
+  // Copies a cut-off run made before it named them are its own folder's.
+  if (pending) RemoveTree(fs, own);
   RemoveEmptyFolders(fs, game, undone.folders);
-  PruneEmptyFolders(fs, game + kRecordFolder + "\\" + std::to_string(undone.id));
+  PruneEmptyFolders(fs, own);
   PruneEmptyFolders(fs, game + kRecordFolder);
   return result;
 }

@@ -20,7 +20,6 @@ struct LeftAlone {
     kChanged,     // no longer what the installation wrote (changed or removed)
     kNotSaved,    // its original was not saved when installing
     kCopyLost,    // the saved copy is gone or no longer what was saved
-    kFailed,      // putting it back failed with `code`
   };
   std::string path;  // full path of the game file
   Why why = kChanged;
@@ -33,6 +32,10 @@ struct RestoreResult {
     kRestored,  // the newest installation is undone and gone from the record;
                 // `left` lists what was left alone (then it is not all done)
     kHeld,      // a file is held open (`held`): stopped, record and copies kept
+    kFailed,    // putting `held` back failed with `code` (disk full, access
+                // denied, write protected): stopped, record and copies kept;
+                // the next try goes on from there
+    kBusy,      // another installation or restore holds the folder: nothing done
     kNothing,   // no recorded installation
     kRefused,   // the record cannot be read (`code`) or is no record (code 13):
                 // nothing was touched
@@ -56,7 +59,16 @@ struct RestoreResult {
 // - is anything else: stays (kChanged).
 // A saved copy is checked before it is used and removed, when it belongs to
 // this installation, only after every file is done and the record rewritten.
-// A file held open (sharing or lock violation) stops everything at once.
+// A file held open (sharing or lock violation) or one that cannot be put back
+// stops everything at once, and the record keeps the installation whole: a
+// file already back counts as back on the next try.
+// An installation the record holds as unfinished (its run was cut off) is
+// undone the same way; its files not yet staged are untouched, and the
+// copies and folders that run made go.
+// The folder is held against other runs meanwhile (kBusy when another has it).
 RestoreResult RestoreNewest(sys::FileSystem& fs, const std::string& game);
+
+// The same for a caller that holds the folder already, with its record.
+RestoreResult UndoNewest(sys::FileSystem& fs, const std::string& game, Record record);
 
 }  // namespace install

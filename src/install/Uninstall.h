@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "install/Record.h"
+
 namespace sys {
 class FileSystem;
 class Registry;
@@ -13,8 +15,6 @@ class Registry;
 namespace install {
 
 constexpr const char* kUninstallKeys = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-// The program's copy, inside the game folder.
-constexpr const char* kProgramCopy = "install_backup\\quorrel.exe";
 
 // "Quorrel-" and 16 hex digits of the SHA-256 of the folder as Windows
 // compares it (letter case folded, "/" as "\", no closing separator), so that

@@ -12,8 +12,12 @@ enum WinError : unsigned {
   kErrorPathNotFound = 3,
   kErrorTooManyOpenFiles = 4,
   kErrorAccessDenied = 5,
+  // Also what the program answers for a record it did not write, and for a
+  // copy that does not read back as written.
+  kErrorInvalidData = 13,
   kErrorNotReady = 21,
   kErrorSharingViolation = 32,
+  kErrorLockViolation = 33,
   kErrorNotSupported = 50,
   kErrorFileExists = 80,
   kErrorDiskFull = 112,

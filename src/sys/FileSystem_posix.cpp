@@ -5,8 +5,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,6 +49,7 @@ unsigned WinErrorFromErrno(int err) {
       return kErrorTooManyOpenFiles;
     case EBUSY:
     case ETXTBSY:
+    case EWOULDBLOCK:  // a lock or lease of another holder
       return kErrorSharingViolation;
     case EEXIST:
       return kErrorAlreadyExists;
@@ -103,8 +106,7 @@ class FileDescriptor {
   int fd_;
 };
 
-// Deletes a copy's temporary file however the copy ends, unless it was put
-// in place.
+// Deletes a temporary file however the writing ends, unless it is kept.
 class TemporaryFile {
  public:
   explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
@@ -113,7 +115,7 @@ class TemporaryFile {
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
-  void Placed() { path_.clear(); }
+  void Keep() { path_.clear(); }
 
  private:
   std::string path_;
@@ -137,6 +139,45 @@ unsigned ExistingFile(const Resolved& r) {
   if (S_ISDIR(r.st.st_mode)) return kErrorAccessDenied;
   return 0;
 }
+
+// 0 when a file could ever take `dst`'s name, else the code Windows gives:
+// a folder never can, nor a name that ends in a separator.
+unsigned NameRefusal(const Resolved& dst) {
+  if (!dst.valid || !dst.parentExists) return kErrorPathNotFound;
+  if (dst.exists && S_ISDIR(dst.st.st_mode)) return kErrorAccessDenied;
+  if (!dst.exists && dst.mustBeFolder) return kErrorInvalidName;
+  return 0;
+}
+
+// 0 when a file may be put at `dst` now. No write bit plays the part of the
+// read-only attribute; checked on the bits because root may write anything.
+unsigned TargetRefusal(const Resolved& dst, bool keepExisting) {
+  if (dst.exists && keepExisting) return kErrorFileExists;
+  if (const unsigned code = NameRefusal(dst)) return code;
+  if (dst.exists && (dst.st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    return kErrorAccessDenied;
+  }
+  return 0;
+}
+
+// `path` with its last name replaced by `name`, in the caller's spelling.
+std::string Beside(const std::string& path, const std::string& name) {
+  std::size_t cut = path.find_last_of("/\\");
+  if (cut == std::string::npos && path.size() >= 2 && path[1] == ':') cut = 1;
+  return (cut == std::string::npos ? std::string() : path.substr(0, cut + 1)) + name;
+}
+
+// A hold: the lock of its open file, whose name goes before the lock does,
+// so that a newcomer never locks a file that is about to vanish unseen.
+class PosixHold : public FileSystem::Hold {
+ public:
+  PosixHold(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  ~PosixHold() override { ::unlink(path_.c_str()); }
+
+ private:
+  std::string path_;
+  FileDescriptor fd_;
+};
 
 // Whether process `pid` may still be running. A process of another user
 // counts; an id no process here can have does not.
@@ -181,57 +222,31 @@ class PosixFileSystem : public FileSystem {
   unsigned CopyOver(const std::string& from, const std::string& to, bool keepExisting) override {
     const Resolved src = Resolve(from);
     if (const unsigned code = ExistingFile(src)) return code;
-
     const Resolved dst = Resolve(to);
-    if (!dst.valid || !dst.parentExists) return kErrorPathNotFound;
-    if (dst.exists) {
-      if (keepExisting) return kErrorFileExists;
-      if (S_ISDIR(dst.st.st_mode)) return kErrorAccessDenied;
-      // No write bit plays the part of the read-only attribute; checked on
-      // the bits because root may write anything.
-      if ((dst.st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return kErrorAccessDenied;
-    } else if (dst.mustBeFolder) {
-      return kErrorInvalidName;
-    }
-
-    FileDescriptor in(::open(src.path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) return WinErrorFromErrno(errno);
-    struct stat st {};
-    if (::fstat(in.get(), &st) != 0) return WinErrorFromErrno(errno);
-    if (S_ISDIR(st.st_mode)) return kErrorAccessDenied;
-
-    // The copy keeps the mode it was created with: a package file without
-    // write bits must not make the game's file read-only.
-    return WriteReplacing(
-        dst.path, [&](int out) { return CopyData(in.get(), out, st.st_size); }, keepExisting);
+    if (const unsigned code = TargetRefusal(dst, keepExisting)) return code;
+    std::string temp;
+    if (const unsigned code = StageResolved(src, dst.path, temp, nullptr)) return code;
+    return PlaceOrDiscard(temp, dst, keepExisting);
   }
 
-  // Writes a new file beside `target` through `fill`, puts it on the disk
-  // and only then in `target`'s place, so that a failure or a power cut
-  // never leaves a half-written or empty file under that name; the
-  // temporary file is gone on every way out. No retry as on Windows: nothing
-  // here holds a file against a rename for a moment.
-  unsigned WriteReplacing(const std::string& target, const std::function<unsigned(int)>& fill,
-                          bool keepExisting) {
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  unsigned Stage(const std::string& from, const std::string& to, std::string& staged,
+                 const std::function<void(std::string_view)>& sink) override {
+    staged.clear();
+    const Resolved src = Resolve(from);
+    if (const unsigned code = ExistingFile(src)) return code;
+    const Resolved dst = Resolve(to);
+    if (const unsigned code = NameRefusal(dst)) return code;
     std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-      temp =
-          folder + TemporaryFileName(static_cast<std::uint32_t>(::getpid()), counter_.fetch_add(1));
-      fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd < 0 && errno != EEXIST) return WinErrorFromErrno(errno);
-    }
-    if (fd < 0) return kErrorAlreadyExists;
-    TemporaryFile guard(temp);
-    FileDescriptor out(fd);
-    unsigned error = fill(out.get());
-    if (error == 0 && ::fdatasync(out.get()) != 0) error = WinErrorFromErrno(errno);
-    if (error == 0 && ::close(out.release()) != 0) error = WinErrorFromErrno(errno);
-    if (error == 0) error = Replace(temp, target, keepExisting);
-    if (error == 0) guard.Placed();
-    return error;
+    if (const unsigned code = StageResolved(src, dst.path, temp, sink)) return code;
+    // Named as the caller names `to`, so that it reads like its other paths.
+    staged = Beside(to, temp.substr(temp.rfind('/') + 1));
+    return 0;
+  }
+
+  unsigned Place(const std::string& staged, const std::string& to, bool keepExisting) override {
+    const Resolved temp = Resolve(staged);
+    if (const unsigned code = ExistingFile(temp)) return code;
+    return PlaceResolved(temp.path, Resolve(to), keepExisting);
   }
 
   void RemoveStaleTemporaries(const std::string& folder) override {
@@ -294,20 +309,12 @@ class PosixFileSystem : public FileSystem {
   unsigned ReadAll(const std::string& path, std::string& bytes,
                    std::uint64_t maxBytes) const override {
     bytes.clear();
-    const Resolved r = Resolve(path);
-    if (!r.valid || !r.parentExists) return kErrorPathNotFound;
-    if (!r.exists) return kErrorFileNotFound;
-    // A FIFO or device is never opened: opening one may wait forever, and
-    // reading one may never end. Folders are refused the same way.
-    if (!S_ISREG(r.st.st_mode)) return kErrorAccessDenied;
-    // Without waiting, should a FIFO have taken the file's place meanwhile.
-    FileDescriptor in(::open(r.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (in.get() < 0) return WinErrorFromErrno(errno);
+    int fd = -1;
+    struct stat st {};
+    if (const unsigned code = OpenPlainFile(path, fd, st)) return code;
+    FileDescriptor in(fd);
     // Sizes stay 64-bit until they are known to fit the string.
     const std::uint64_t limit = std::min<std::uint64_t>(maxBytes, bytes.max_size());
-    struct stat st {};
-    if (::fstat(in.get(), &st) != 0) return WinErrorFromErrno(errno);
-    if (!S_ISREG(st.st_mode)) return kErrorAccessDenied;
     if (st.st_size > 0) {
       if (static_cast<std::uint64_t>(st.st_size) > limit) return kErrorFileTooLarge;
       bytes.reserve(static_cast<std::size_t>(st.st_size));
@@ -332,6 +339,66 @@ class PosixFileSystem : public FileSystem {
       bytes.append(buffer, static_cast<std::size_t>(n));
     }
     return 0;
+  }
+
+  unsigned ReadableSize(const std::string& path, std::uint64_t& size) const override {
+    size = 0;
+    int fd = -1;
+    struct stat st {};
+    if (const unsigned code = OpenPlainFile(path, fd, st)) return code;
+    ::close(fd);
+    size = static_cast<std::uint64_t>(st.st_size);
+    return 0;
+  }
+
+  unsigned FreeSpace(const std::string& folder, std::uint64_t& bytes) const override {
+    bytes = 0;
+    const Resolved r = Resolve(folder);
+    if (!r.exists) return r.valid && r.parentExists ? kErrorFileNotFound : kErrorPathNotFound;
+    if (!S_ISDIR(r.st.st_mode)) return kErrorDirectory;
+    struct statvfs vfs {};
+    if (::statvfs(r.path.empty() ? "." : r.path.c_str(), &vfs) != 0) {
+      return WinErrorFromErrno(errno);
+    }
+    // What an unprivileged user may use, as Windows gives the caller's share.
+    bytes = static_cast<std::uint64_t>(vfs.f_bavail) * static_cast<std::uint64_t>(vfs.f_frsize);
+    return 0;
+  }
+
+  std::unique_ptr<Hold> HoldExclusively(const std::string& path, unsigned& code) override {
+    const Resolved r = Resolve(path);
+    code = NameRefusal(r);
+    if (code == 0 && r.exists && !S_ISREG(r.st.st_mode)) code = kErrorAccessDenied;
+    if (code != 0) return nullptr;
+    // A holder that lets go between our opening and our locking removes the
+    // file we locked; then the name is taken again.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      FileDescriptor fd(::open(r.path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666));
+      if (fd.get() < 0) {
+        code = WinErrorFromErrno(errno);
+        return nullptr;
+      }
+      // Per open file description: a second hold in this process is refused
+      // as one in another process is.
+      if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        code = WinErrorFromErrno(errno);
+        return nullptr;
+      }
+      struct stat locked {};
+      struct stat named {};
+      if (::fstat(fd.get(), &locked) != 0) {
+        code = WinErrorFromErrno(errno);
+        return nullptr;
+      }
+      if (::stat(r.path.c_str(), &named) == 0 && named.st_dev == locked.st_dev &&
+          named.st_ino == locked.st_ino) {
+        code = 0;
+        return std::make_unique<PosixHold>(r.path, fd.release());
+      }
+    }
+    code = kErrorSharingViolation;  // taken and let go again all the while
+    return nullptr;
   }
 
   std::string ExecutablePath() const override {
@@ -408,12 +475,7 @@ class PosixFileSystem : public FileSystem {
 
   unsigned WriteAll(const std::string& path, std::string_view bytes) override {
     const Resolved dst = Resolve(path);
-    if (!dst.valid || !dst.parentExists) return kErrorPathNotFound;
-    if (dst.exists && S_ISDIR(dst.st.st_mode)) return kErrorAccessDenied;
-    if (dst.exists && (dst.st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-      return kErrorAccessDenied;
-    }
-    if (!dst.exists && dst.mustBeFolder) return kErrorInvalidName;
+    if (const unsigned code = TargetRefusal(dst, /*keepExisting=*/false)) return code;
     const auto fill = [&](int out) -> unsigned {
       for (std::size_t written = 0; written < bytes.size();) {
         const ssize_t w = ::write(out, bytes.data() + written, bytes.size() - written);
@@ -425,7 +487,9 @@ class PosixFileSystem : public FileSystem {
       }
       return 0;
     };
-    return WriteReplacing(dst.path, fill, /*keepExisting=*/false);
+    std::string temp;
+    if (const unsigned code = WriteTemporary(dst.path, fill, temp)) return code;
+    return PlaceOrDiscard(temp, dst, /*keepExisting=*/false);
   }
 
   unsigned RemoveFile(const std::string& path) override {
@@ -522,6 +586,23 @@ class PosixFileSystem : public FileSystem {
     return r;
   }
 
+  // Opens an existing plain file for reading; `st` describes what was
+  // opened. A FIFO or device is never opened: opening one may wait forever,
+  // and reading one may never end. Folders are refused the same way.
+  unsigned OpenPlainFile(const std::string& path, int& fd, struct stat& st) const {
+    const Resolved r = Resolve(path);
+    if (!r.valid || !r.parentExists) return kErrorPathNotFound;
+    if (!r.exists) return kErrorFileNotFound;
+    if (!S_ISREG(r.st.st_mode)) return kErrorAccessDenied;
+    // Without waiting, should a FIFO have taken the file's place meanwhile.
+    FileDescriptor in(::open(r.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (in.get() < 0) return WinErrorFromErrno(errno);
+    if (::fstat(in.get(), &st) != 0) return WinErrorFromErrno(errno);
+    if (!S_ISREG(st.st_mode)) return kErrorAccessDenied;
+    fd = in.release();
+    return 0;
+  }
+
   // The name in `folder` equal to `name` without regard to case; when several
   // are, the first in raw order. Empty when none is.
   static std::string FindIgnoringCase(const std::string& folder, const std::string& name) {
@@ -538,10 +619,12 @@ class PosixFileSystem : public FileSystem {
     return found;
   }
 
-  // Copies the whole of `in` to `out` in the kernel where it can.
-  static unsigned CopyData(int in, int out, off_t size) {
+  // Copies the whole of `in` to `out`, in the kernel where it can unless
+  // `sink` must see each byte.
+  static unsigned CopyData(int in, int out, off_t size,
+                           const std::function<void(std::string_view)>& sink) {
     off_t done = 0;
-    bool kernel = true;
+    bool kernel = !sink;
     while (kernel) {
       const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kChunk * 16, 0);
       if (n > 0) {
@@ -556,7 +639,7 @@ class PosixFileSystem : public FileSystem {
       }
       kernel = false;  // not supported here, or a file that reports no data
     }
-    kernel = done == 0;
+    kernel = done == 0 && !sink;
     while (kernel) {
       const ssize_t n = ::sendfile(out, in, nullptr, kChunk * 16);
       if (n > 0) {
@@ -585,11 +668,58 @@ class PosixFileSystem : public FileSystem {
         }
         written += w;
       }
+      if (sink) sink(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
     }
   }
 
-  // Puts the finished temporary file in place of `to` in one step.
-  static unsigned Replace(const std::string& temp, const std::string& to, bool keepExisting) {
+  // Writes a new file beside `target` through `fill` and puts it on the
+  // disk before it may take `target`'s place, so that a failure or a power
+  // cut never leaves a half-written or empty file under that name; `temp`
+  // is its path. After a failure nothing of it is left.
+  static unsigned WriteTemporary(const std::string& target,
+                                 const std::function<unsigned(int)>& fill, std::string& temp) {
+    temp.clear();
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    std::string name;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+      name =
+          folder + TemporaryFileName(static_cast<std::uint32_t>(::getpid()), counter_.fetch_add(1));
+      fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0 && errno != EEXIST) return WinErrorFromErrno(errno);
+    }
+    if (fd < 0) return kErrorAlreadyExists;
+    TemporaryFile guard(name);
+    FileDescriptor out(fd);
+    unsigned error = fill(out.get());
+    if (error == 0 && ::fdatasync(out.get()) != 0) error = WinErrorFromErrno(errno);
+    if (error == 0 && ::close(out.release()) != 0) error = WinErrorFromErrno(errno);
+    if (error != 0) return error;
+    guard.Keep();
+    temp = name;
+    return 0;
+  }
+
+  // Copies the file `src` into a new temporary file beside `target`, which
+  // keeps the mode it was created with: a package file without write bits
+  // must not make the game's file read-only.
+  static unsigned StageResolved(const Resolved& src, const std::string& target, std::string& temp,
+                                const std::function<void(std::string_view)>& sink) {
+    FileDescriptor in(::open(src.path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) return WinErrorFromErrno(errno);
+    struct stat st {};
+    if (::fstat(in.get(), &st) != 0) return WinErrorFromErrno(errno);
+    if (S_ISDIR(st.st_mode)) return kErrorAccessDenied;
+    return WriteTemporary(
+        target, [&](int out) { return CopyData(in.get(), out, st.st_size, sink); }, temp);
+  }
+
+  // Puts the finished temporary file in place of `dst` in one step. No retry
+  // as on Windows: nothing here holds a file against a rename for a moment.
+  static unsigned PlaceResolved(const std::string& temp, const Resolved& dst, bool keepExisting) {
+    if (const unsigned code = TargetRefusal(dst, keepExisting)) return code;
+    const std::string& to = dst.path;
     if (!keepExisting) {
       return ::rename(temp.c_str(), to.c_str()) == 0 ? 0 : WinErrorFromErrno(errno);
     }
@@ -603,6 +733,14 @@ class PosixFileSystem : public FileSystem {
     struct stat st {};
     if (::lstat(to.c_str(), &st) == 0) return kErrorFileExists;
     return ::rename(temp.c_str(), to.c_str()) == 0 ? 0 : WinErrorFromErrno(errno);
+  }
+
+  // The last step of a whole write: the temporary file goes when it cannot
+  // take its place.
+  static unsigned PlaceOrDiscard(const std::string& temp, const Resolved& dst, bool keepExisting) {
+    const unsigned error = PlaceResolved(temp, dst, keepExisting);
+    if (error != 0) ::unlink(temp.c_str());
+    return error;
   }
 
   std::map<char, std::string> drives_;

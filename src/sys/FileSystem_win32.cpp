@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <string>
 #include <utility>
@@ -78,8 +79,7 @@ void Discard(const sys::WideString& temp) {
   RetryWhileRefused([&] { return DeleteFileW(temp.c_str()) ? 0u : LastError(); }, SleepMs);
 }
 
-// Deletes a copy's temporary file however the copy ends, unless it was put
-// in place.
+// Deletes a temporary file however the writing ends, unless it is kept.
 class TemporaryFile {
  public:
   explicit TemporaryFile(sys::WideString path) : path_(std::move(path)) {}
@@ -88,10 +88,42 @@ class TemporaryFile {
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
-  void Placed() { path_.clear(); }
+  void Keep() { path_.clear(); }
 
  private:
   sys::WideString path_;
+};
+
+// 0 when `source` is a file that is there, else the code Windows gives.
+unsigned SourceRefusal(const sys::WideString& source) {
+  const DWORD attributes = GetFileAttributesW(source.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return kErrorAccessDenied;
+  return 0;
+}
+
+// 0 when a file may take `target`'s name now: with `keepExisting` nothing
+// may be there, and a folder or a read-only file never gives way. For
+// `staging` only a folder counts: the copy takes the name later.
+unsigned TargetRefusal(const sys::WideString& target, bool keepExisting, bool staging = false) {
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : LastError();
+  }
+  const DWORD refused =
+      FILE_ATTRIBUTE_DIRECTORY | (staging ? 0 : static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+  if (keepExisting) return kErrorFileExists;
+  if (attributes & refused) return kErrorAccessDenied;
+  return 0;
+}
+
+// The file stays open without sharing, and goes with its last handle.
+class Win32Hold : public FileSystem::Hold {
+ public:
+  explicit Win32Hold(HANDLE handle) : handle_(handle) {}
+
+ private:
+  Handle handle_;
 };
 
 // Copy sizes: large enough to keep the disk busy, small enough to keep
@@ -117,80 +149,36 @@ class Win32FileSystem : public FileSystem {
     return CreateDirectoryW(Wide(path).c_str(), nullptr) ? 0 : LastError();
   }
 
-  // Writes a new file beside `target` through `fill` (a rename within one
-  // folder is the last step), puts it on the disk and only then in
-  // `target`'s place, so that a failure or a power cut never leaves a
-  // half-written or empty file under that name; the temporary file is gone
-  // on every way out. A replace refused for a moment is tried again within
-  // `retryMs`.
-  unsigned WriteReplacing(const sys::WideString& target, const std::function<unsigned(HANDLE)>& fill,
-                          bool keepExisting, unsigned& retryMs) {
-    std::size_t cut = target.find_last_of(L"\\/");
-    if (cut == sys::WideString::npos && target.size() >= 2 && target[1] == L':') cut = 1;
-    const sys::WideString folder = cut == sys::WideString::npos ? L"" : target.substr(0, cut + 1);
-    sys::WideString temp;
-    HANDLE created = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
-      temp = folder + Wide(TemporaryFileName(GetCurrentProcessId(), counter_++));
-      created = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (created == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS &&
-          GetLastError() != ERROR_ALREADY_EXISTS) {
-        return LastError();
-      }
-    }
-    if (created == INVALID_HANDLE_VALUE) return kErrorAlreadyExists;
-    TemporaryFile guard(temp);
-    Handle out(created);
-    unsigned error = fill(out.get());
-    if (error == 0 && !FlushFileBuffers(out.get())) error = LastError();
-    if (!out.Close() && error == 0) error = LastError();
-    if (error != 0) return error;
-    const DWORD flags = MOVEFILE_WRITE_THROUGH | (keepExisting ? 0 : MOVEFILE_REPLACE_EXISTING);
-    error = RetryWhileRefusedWithin(
-        [&] { return MoveFileExW(temp.c_str(), target.c_str(), flags) ? 0u : LastError(); },
-        SleepMs, retryMs);
-    if (error == 0) guard.Placed();
-    return error;
-  }
-
   unsigned CopyOver(const std::string& from, const std::string& to, bool keepExisting) override {
     if (from.empty() || to.empty()) return kErrorPathNotFound;
     const sys::WideString source = Wide(from);
     const sys::WideString target = Wide(to);
-    const DWORD sourceAttributes = GetFileAttributesW(source.c_str());
-    if (sourceAttributes == INVALID_FILE_ATTRIBUTES) return LastError();
-    if (sourceAttributes & FILE_ATTRIBUTE_DIRECTORY) return kErrorAccessDenied;
-    const DWORD targetAttributes = GetFileAttributesW(target.c_str());
-    if (targetAttributes != INVALID_FILE_ATTRIBUTES) {
-      if (keepExisting) return kErrorFileExists;
-      if (targetAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
-        return kErrorAccessDenied;
-      }
-    } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
-      return LastError();
-    }
-
-    Handle in(CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                          nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!in.valid()) return LastError();
-
-    // Written here rather than by CopyFileW, which would give the copy the
-    // source's read-only, hidden and system attributes and leave no handle
-    // to flush.
+    if (const unsigned code = SourceRefusal(source)) return code;
+    if (const unsigned code = TargetRefusal(target, keepExisting)) return code;
+    sys::WideString temp;
+    if (const unsigned code = StageWide(source, target, temp, nullptr)) return code;
     unsigned own = 0;
-    unsigned error = WriteReplacing(
-        target,
-        [&](HANDLE out) {
-          const unsigned copied = CopyData(in.get(), out);
-          in.Close();
-          return copied;
-        },
-        keepExisting, RetryBudget(own));
-    if (keepExisting && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) {
-      error = kErrorFileExists;
-    }
-    return error;
+    return PlaceOrDiscard(temp, target, keepExisting, RetryBudget(own));
+  }
+
+  unsigned Stage(const std::string& from, const std::string& to, std::string& staged,
+                 const std::function<void(std::string_view)>& sink) override {
+    staged.clear();
+    if (from.empty() || to.empty()) return kErrorPathNotFound;
+    const sys::WideString source = Wide(from);
+    const sys::WideString target = Wide(to);
+    if (const unsigned code = SourceRefusal(source)) return code;
+    if (const unsigned code = TargetRefusal(target, false, /*staging=*/true)) return code;
+    sys::WideString temp;
+    if (const unsigned code = StageWide(source, target, temp, sink)) return code;
+    staged = Narrow(temp);
+    return 0;
+  }
+
+  unsigned Place(const std::string& staged, const std::string& to, bool keepExisting) override {
+    if (staged.empty() || to.empty()) return kErrorPathNotFound;
+    unsigned own = 0;
+    return PlaceWide(Wide(staged), Wide(to), keepExisting, RetryBudget(own));
   }
 
   void RemoveStaleTemporaries(const std::string& folder) override {
@@ -366,11 +354,7 @@ class Win32FileSystem : public FileSystem {
   unsigned WriteAll(const std::string& path, std::string_view bytes) override {
     if (path.empty()) return kErrorPathNotFound;
     const sys::WideString target = Wide(path);
-    const DWORD targetAttributes = GetFileAttributesW(target.c_str());
-    if (targetAttributes != INVALID_FILE_ATTRIBUTES &&
-        (targetAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
-      return kErrorAccessDenied;
-    }
+    if (const unsigned code = TargetRefusal(target, /*keepExisting=*/false)) return code;
     const auto fill = [&](HANDLE out) -> unsigned {
       for (std::size_t written = 0; written < bytes.size();) {
         const DWORD piece =
@@ -382,8 +366,10 @@ class Win32FileSystem : public FileSystem {
       }
       return 0;
     };
+    sys::WideString temp;
+    if (const unsigned code = WriteTemporary(target, fill, temp)) return code;
     unsigned budget = 2000;  // two seconds of its own, whatever budget a run of copies shares
-    return WriteReplacing(target, fill, /*keepExisting=*/false, budget);
+    return PlaceOrDiscard(temp, target, /*keepExisting=*/false, budget);
   }
 
   unsigned RemoveFile(const std::string& path) override {
@@ -395,6 +381,63 @@ class Win32FileSystem : public FileSystem {
     const unsigned code = RetryWhileRefused(
         [&] { return DeleteFileW(wide.c_str()) ? 0u : LastError(); }, SleepMs);
     return code == kErrorAccessDenied && IsHeld(path) ? kErrorSharingViolation : code;
+  }
+
+  unsigned ReadableSize(const std::string& path, std::uint64_t& size) const override {
+    size = 0;
+    if (path.empty()) return kErrorPathNotFound;
+    // Not shared for writing: a file someone writes to counts as held.
+    Handle file(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return LastError();
+    LARGE_INTEGER bytes{};
+    if (!GetFileSizeEx(file.get(), &bytes)) return LastError();
+    size = static_cast<std::uint64_t>(bytes.QuadPart);
+    return 0;
+  }
+
+  unsigned FreeSpace(const std::string& folder, std::uint64_t& bytes) const override {
+    bytes = 0;
+    if (folder.empty()) return kErrorPathNotFound;
+    // With the closing backslash: "C:" alone would mean C:'s current folder,
+    // and a network share is taken only so.
+    sys::WideString wide = Wide(folder);
+    if (!IsSeparator(wide.back())) wide += L'\\';
+    ULARGE_INTEGER available{};
+    if (!GetDiskFreeSpaceExW(wide.c_str(), &available, nullptr, nullptr)) return LastError();
+    bytes = available.QuadPart;
+    return 0;
+  }
+
+  std::unique_ptr<Hold> HoldExclusively(const std::string& path, unsigned& code) override {
+    code = kErrorPathNotFound;
+    if (path.empty()) return nullptr;
+    const sys::WideString wide = Wide(path);
+    // A hold let go a moment ago may still be going: until its last handle
+    // closes, its file refuses every opening with "access denied".
+    for (unsigned waited = 0;; waited += 10) {
+      const HANDLE file =
+          CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+      if (file != INVALID_HANDLE_VALUE) {
+        code = 0;
+        return std::make_unique<Win32Hold>(file);
+      }
+      code = LastError();
+      if (code != kErrorAccessDenied) return nullptr;
+      const DWORD attributes = GetFileAttributesW(wide.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES &&
+          (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
+        return nullptr;
+      }
+      const bool there =
+          attributes != INVALID_FILE_ATTRIBUTES || GetLastError() == ERROR_ACCESS_DENIED;
+      if (waited >= 100) {
+        if (there) code = kErrorSharingViolation;
+        return nullptr;
+      }
+      Sleep(10);
+    }
   }
 
   bool IsHeld(const std::string& path) const override {
@@ -415,8 +458,87 @@ class Win32FileSystem : public FileSystem {
   }
 
  private:
-  // Copies the rest of `in` to `out`.
-  static unsigned CopyData(HANDLE in, HANDLE out) {
+  // Writes a new file beside `target` through `fill` (a rename within one
+  // folder is the last step) and puts it on the disk before it may take
+  // `target`'s place, so that a failure or a power cut never leaves a
+  // half-written or empty file under that name; `temp` is its path. After a
+  // failure nothing of it is left.
+  static unsigned WriteTemporary(const sys::WideString& target,
+                                 const std::function<unsigned(HANDLE)>& fill,
+                                 sys::WideString& temp) {
+    temp.clear();
+    std::size_t cut = target.find_last_of(L"\\/");
+    if (cut == sys::WideString::npos && target.size() >= 2 && target[1] == L':') cut = 1;
+    const sys::WideString folder = cut == sys::WideString::npos ? L"" : target.substr(0, cut + 1);
+    sys::WideString name;
+    HANDLE created = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
+      name = folder + Wide(TemporaryFileName(GetCurrentProcessId(), counter_++));
+      created = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (created == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS &&
+          GetLastError() != ERROR_ALREADY_EXISTS) {
+        return LastError();
+      }
+    }
+    if (created == INVALID_HANDLE_VALUE) return kErrorAlreadyExists;
+    TemporaryFile guard(name);
+    Handle out(created);
+    unsigned error = fill(out.get());
+    if (error == 0 && !FlushFileBuffers(out.get())) error = LastError();
+    if (!out.Close() && error == 0) error = LastError();
+    if (error != 0) return error;
+    guard.Keep();
+    temp = name;
+    return 0;
+  }
+
+  // Copies `source` into a new temporary file beside `target`. Written here
+  // rather than by CopyFileW, which would give the copy the source's
+  // read-only, hidden and system attributes and leave no handle to flush.
+  static unsigned StageWide(const sys::WideString& source, const sys::WideString& target,
+                            sys::WideString& temp,
+                            const std::function<void(std::string_view)>& sink) {
+    Handle in(CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!in.valid()) return LastError();
+    return WriteTemporary(
+        target,
+        [&](HANDLE out) {
+          const unsigned copied = CopyData(in.get(), out, sink);
+          in.Close();  // not held while the copy is flushed
+          return copied;
+        },
+        temp);
+  }
+
+  // Puts the finished temporary file in `target`'s place in one step; a
+  // replace refused for a moment is tried again within `retryMs`.
+  static unsigned PlaceWide(const sys::WideString& temp, const sys::WideString& target,
+                            bool keepExisting, unsigned& retryMs) {
+    if (const unsigned code = TargetRefusal(target, keepExisting)) return code;
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (keepExisting ? 0 : MOVEFILE_REPLACE_EXISTING);
+    const unsigned error = RetryWhileRefusedWithin(
+        [&] { return MoveFileExW(temp.c_str(), target.c_str(), flags) ? 0u : LastError(); },
+        SleepMs, retryMs);
+    if (keepExisting && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) {
+      return kErrorFileExists;
+    }
+    return error;
+  }
+
+  // The last step of a whole write: the temporary file goes when it cannot
+  // take its place.
+  static unsigned PlaceOrDiscard(const sys::WideString& temp, const sys::WideString& target,
+                                 bool keepExisting, unsigned& retryMs) {
+    const unsigned error = PlaceWide(temp, target, keepExisting, retryMs);
+    if (error != 0) Discard(temp);
+    return error;
+  }
+
+  // Copies the rest of `in` to `out`, showing `sink` each piece written.
+  static unsigned CopyData(HANDLE in, HANDLE out,
+                           const std::function<void(std::string_view)>& sink) {
     std::vector<char> buffer(kChunk);
     for (;;) {
       DWORD read = 0;
@@ -430,6 +552,7 @@ class Win32FileSystem : public FileSystem {
         if (n == 0) return kErrorDiskFull;
         written += n;
       }
+      if (sink) sink(std::string_view(buffer.data(), read));
     }
   }
 

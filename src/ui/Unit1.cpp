@@ -20,6 +20,7 @@
 #include "ui/Unit1Design.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
+#include "ui/Unit4.h"
 
 using widgets::Answer;
 using widgets::Application;
@@ -499,41 +500,18 @@ void TForm1::Label21Click(Control&) {
 
 namespace {
 
-// What the run tells, shown in the window: the file being copied and how far
-// the run has come. Told on the run's thread, shown on the window's.
-class ShownProgress : public install::Progress {
- public:
-  ShownProgress(widgets::Backend& backend, Label& label, widgets::ProgressBar& bar,
-                const std::string& game, i18n::Language language)
-      : backend_(backend), label_(label), bar_(bar), game_(game), language_(language) {}
+// How often a running installation's progress is looked at: often enough to
+// look smooth, rarely enough to cost nothing.
+constexpr unsigned kProgressEveryMs = 100;
+constexpr unsigned kShowProgressAfterMs = 500;
 
-  void Copying(const std::string& destination, std::size_t done, std::size_t total) override {
-    // Below the game folder, the file's inner path says enough.
-    std::string shown = destination;
-    if (shown.size() > game_.size() &&
-        sys::FoldCase(shown.substr(0, game_.size())) == sys::FoldCase(game_))
-      shown = shown.substr(game_.size());
-    const std::string text =
-        i18n::Format(i18n::MessageText(language_, i18n::MessageCopying), {shown});
-    const int position = static_cast<int>(done), max = static_cast<int>(total);
-    backend_.Post([this, text, position, max] {
-      label_.SetText(text);
-      bar_.SetProgress(position, max);
-    });
-  }
-  void Copied(const std::string& destination, unsigned code, bool backup) override {
-    if (code == 0 && !backup) installed.push_back(destination);
-  }
-
-  std::vector<std::string> installed;  // read once the run has ended
-
- private:
-  widgets::Backend& backend_;
-  Label& label_;
-  widgets::ProgressBar& bar_;
-  std::string game_;
-  i18n::Language language_;
-};
+// Below the game folder, the file's inner path says enough.
+std::string InnerPath(const std::string& path, const std::string& game) {
+  if (path.size() > game.size() &&
+      sys::FoldCase(path.substr(0, game.size())) == sys::FoldCase(game))
+    return path.substr(game.size());
+  return path;
+}
 
 }  // namespace
 
@@ -547,41 +525,67 @@ void TForm1::InstallFiles() {
   std::vector<widgets::Button*> buttons = {&Button7, &Button8, &Button9, &Button16};
   if (advanced) buttons = {&Button17, &Button18, &Button19};
   for (widgets::Button* button : buttons) button->SetEnabled(false);
-  ShownProgress progress(app().backend(), label, bar, request.gamePath, st.Language);
   label.SetText("");
-  bar.SetProgress(0, static_cast<int>(install::MaxCopies(request)));
-  std::vector<install::Failure> failures;
-  struct Restore {
-    std::vector<widgets::Button*>& buttons;
-    Label& label;
-    widgets::ProgressBar& bar;
-    ~Restore() {
-      label.SetVisible(false);
-      bar.SetVisible(false);
-      for (widgets::Button* button : buttons) button->SetEnabled(true);
-    }
-  } restore{buttons, label, bar};
-  constexpr unsigned kShowProgressAfterMs = 500;
-  try {
-    app().backend().RunAside([&] { failures = install::InstallFiles(request, fs, &progress); },
-                             kShowProgressAfterMs,
-                             [&] {
-                               label.SetVisible(true);
-                               bar.SetVisible(true);
-                             });
-  } catch (const install::Stopped& stopped) {
-    if (stopped.failures.empty()) throw;
-    // The folder that stopped the run comes last, after what failed before it.
-    KeepUninstallEntry(request.gamePath);
-    throw sys::Error(FailureList(stopped.failures) + "\n\n" + stopped.what());
+  bar.SetProgress(0, 1);
+  install::ProgressSnapshot progress;
+  install::Outcome outcome;
+  {
+    struct Restore {
+      std::vector<widgets::Button*>& buttons;
+      Label& label;
+      widgets::ProgressBar& bar;
+      ~Restore() {
+        label.SetVisible(false);
+        bar.SetVisible(false);
+        for (widgets::Button* button : buttons) button->SetEnabled(true);
+      }
+    } restore{buttons, label, bar};
+    const std::string& game = request.gamePath;
+    const i18n::Language language = st.Language;
+    app().backend().RunAside(
+        [&] { outcome = install::InstallFiles(request, fs, &progress); }, kShowProgressAfterMs,
+        [&] {
+          const install::ProgressSnapshot::View view = progress.Read();
+          label.SetVisible(true);
+          bar.SetVisible(true);
+          if (!view.file.empty())
+            label.SetText(i18n::Format(i18n::MessageText(language, i18n::MessageCopying),
+                                       {InnerPath(view.file, game)}));
+          bar.SetProgress(static_cast<int>(view.done), static_cast<int>(view.total));
+        },
+        kProgressEveryMs);
   }
-  KeepUninstallEntry(request.gamePath);
+  if (outcome.written()) KeepUninstallEntry(request.gamePath);
   // The window was closed meanwhile: the program ends, nothing more to say.
   if (app().terminated()) return;
-  // Files that were meant to be installed and were not: say which and why
-  // rather than report success.
-  if (!failures.empty()) throw sys::Error(FailureList(failures));
-  AfterInstall(request.gamePath, progress.installed);
+  ShowOutcome(request, outcome);
+}
+
+void TForm1::ShowOutcome(const install::InstallRequest& request, const install::Outcome& outcome) {
+  const i18n::Language language = st.Language;
+  if (outcome.recoveredEarlier && outcome.recovered.outcome == install::RestoreResult::kRestored) {
+    const install::Installation& cut = outcome.recovered.undone;
+    app().Information(
+        i18n::Format(i18n::MessageText(language, i18n::MessageInterruptedUndone),
+                     {cut.car.empty() ? cut.row : cut.car, cut.date}));
+  }
+  switch (outcome.kind) {
+    case install::Outcome::kBusy:
+      app().Information(i18n::Format(i18n::MessageText(language, i18n::MessageFolderBusy),
+                                     {install::ShownFolder(request.gamePath)}));
+      return;
+    case install::Outcome::kInterrupted:
+      throw sys::Error(RestoreResultText(outcome.recovered, language, request.gamePath));
+    case install::Outcome::kRefused:
+    case install::Outcome::kStopped:
+    case install::Outcome::kPartly:
+      // Files that were meant to be installed and were not: say which and
+      // why rather than report success.
+      throw sys::Error(FailureList(outcome.failures));
+    case install::Outcome::kInstalled:
+      break;
+  }
+  AfterInstall(request.gamePath, outcome.installed);
   Go(Page::Fertig);
 }
 
@@ -621,12 +625,22 @@ std::string TForm1::FailureList(const std::vector<install::Failure>& failures) c
   const i18n::Language language = st.Language;
   std::string message = Text(i18n::TextInstallFailed);
   for (const install::Failure& f : failures) {
-    // The record of installations: 13 when it is there but is none.
-    const bool notARecord = f.source.empty() && f.code == 13;
-    message += "\n" + f.destination + " (" +
-               (notARecord ? i18n::UndoText(language, i18n::UndoNotARecord)
-                           : i18n::FailureReason(language, f.code, f.sourceMissing)) +
-               ")";
+    if (f.why == install::Failure::kNoRoom) {
+      message += "\n" + i18n::Format(i18n::MessageText(language, i18n::MessageNoRoom),
+                                     {install::ShownFolder(f.path), i18n::ShownSize(language, f.needed),
+                                      i18n::ShownSize(language, f.free)});
+      continue;
+    }
+    std::string reason;
+    if (f.why == install::Failure::kEmpty) {
+      reason = i18n::MessageText(language, i18n::MessageEmptyFile);
+    } else if (f.source.empty() && f.code == sys::kErrorInvalidData) {
+      // The record of installations, there but none of this program's.
+      reason = i18n::UndoText(language, i18n::UndoNotARecord);
+    } else {
+      reason = i18n::FailureReason(language, f.code, f.sourceMissing);
+    }
+    message += "\n" + f.path + " (" + reason + ")";
   }
   return message;
 }

@@ -152,6 +152,8 @@ class TForm1 : public widgets::Form {
   // player turned back or the game is running.
   bool MayInstallInto(const std::string& game);
   void InstallFiles();
+  // What the player hears of a run: the "Fertig" page, or why not.
+  void ShowOutcome(const install::InstallRequest& request, const install::Outcome& outcome);
   void KeepUninstallEntry(const std::string& game);
   // After a complete installation: the folder remembered, the virtual
   // store's hidden copies offered to be moved.

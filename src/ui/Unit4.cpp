@@ -3,6 +3,8 @@
 #include <climits>
 #include <vector>
 
+#include "game/GameFolder.h"
+#include "i18n/Messages.h"
 #include "i18n/UndoTexts.h"
 #include "install/Install.h"
 #include "install/Record.h"
@@ -37,9 +39,6 @@ std::string Reason(const install::LeftAlone& left, i18n::Language language) {
     case install::LeftAlone::kChanged: reason = i18n::UndoText(language, i18n::UndoChanged); break;
     case install::LeftAlone::kNotSaved: reason = i18n::UndoText(language, i18n::UndoNotSaved); break;
     case install::LeftAlone::kCopyLost: reason = i18n::UndoText(language, i18n::UndoCopyLost); break;
-    case install::LeftAlone::kFailed:
-      reason = i18n::FailureReason(language, left.code, false);
-      break;
   }
   if (!left.copy.empty() && left.why != install::LeftAlone::kCopyLost) {
     reason += "; " + i18n::Fill(i18n::UndoText(language, i18n::UndoCopyStays), {left.copy});
@@ -75,6 +74,12 @@ std::string RestoreResultText(const install::RestoreResult& result, i18n::Langua
     }
     case RestoreResult::kHeld:
       return i18n::Fill(i18n::UndoText(language, i18n::UndoHeld), {result.held});
+    case RestoreResult::kFailed:
+      return i18n::Fill(i18n::UndoText(language, i18n::UndoFailed),
+                        {result.held, CodeReason(result.code, language)});
+    case RestoreResult::kBusy:
+      return i18n::Format(i18n::MessageText(language, i18n::MessageFolderBusy),
+                          {install::ShownFolder(game)});
     case RestoreResult::kNothing:
       return i18n::Fill(i18n::UndoText(language, i18n::UndoNothing), {install::ShownFolder(game)});
     case RestoreResult::kRefused:
@@ -118,8 +123,10 @@ void TForm4::ShowRecord() {
     }
     for (auto it = installations.rbegin(); it != installations.rend(); ++it) {
       // To the minute: the seconds tell a player nothing.
-      rows.push_back(i18n::Fill(i18n::UndoText(language_, i18n::UndoListRow),
-                                {it->car, it->row, it->date.substr(0, 16)}));
+      std::string row = i18n::Fill(i18n::UndoText(language_, i18n::UndoListRow),
+                                   {it->car, it->row, it->date.substr(0, 16)});
+      if (it->unfinished) row += " " + i18n::UndoText(language_, i18n::UndoInterrupted);
+      rows.push_back(row);
     }
     if (!loaded.usable()) {
       install::RestoreResult refused;
@@ -145,6 +152,19 @@ void TForm4::ShowRecord() {
 
 void TForm4::Button1Click(Control&) {
   if (session.game.empty()) return;
+  // The game holds its files, and a restore must not leave half a car: it
+  // waits, as installing does.
+  if (session.runningPrograms) {
+    const std::vector<std::string> running = game::RunningInside(
+        session.fs, session.game, session.runningPrograms(), session.game + install::kProgramCopy);
+    if (!running.empty()) {
+      std::string names;
+      for (const std::string& program : running) names += (names.empty() ? "" : "\n") + program;
+      app().Information(
+          i18n::Format(i18n::MessageText(language_, i18n::MessageGameRunning), {names}));
+      return;
+    }
+  }
   // The window keeps answering while files go back (a held one is waited
   // for a moment); its buttons wait.
   install::RestoreResult result;

@@ -2,7 +2,9 @@
 // first, and "Restore", which undoes the newest.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "i18n/Texts.h"
 #include "install/Restore.h"
@@ -22,6 +24,8 @@ struct RestoreSession {
   sys::FileSystem& fs;
   sys::Registry& registry;
   std::string game;  // with its closing separator; empty until chosen
+  // The programs running now (sys::RunningPrograms); none: not looked at.
+  std::function<std::vector<std::string>()> runningPrograms;
 };
 
 class TForm4 : public widgets::Form {

@@ -22,7 +22,8 @@ std::string ErrorBoxText(const std::string& message) {
 }
 
 
-void Backend::RunAside(const std::function<void()>& work, unsigned, const std::function<void()>&) {
+void Backend::RunAside(const std::function<void()>& work, unsigned, const std::function<void()>&,
+                       unsigned) {
   work();
 }
 

@@ -46,9 +46,10 @@ class Backend {
   // its own, the event loop going on meanwhile, where the back-end can;
   // otherwise here and now. What `work` throws is thrown here again. `slow`
   // runs on the windows' thread once, when the work is still running after
-  // `slowMs`.
+  // `slowMs`, and then every `everyMs` while it runs unless that is 0, so
+  // that the window can show what the work has come to.
   virtual void RunAside(const std::function<void()>& work, unsigned slowMs,
-                        const std::function<void()>& slow);
+                        const std::function<void()>& slow, unsigned everyMs = 0);
   // Runs `action` on the windows' thread: at once when called there, soon
   // (in order) when called from the thread of RunAside's work.
   virtual void Post(std::function<void()> action);

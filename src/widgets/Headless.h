@@ -22,10 +22,12 @@ class HeadlessBackend : public Backend {
   // The work runs here and now; with `slowWork` it counts as slow, so that
   // what shows during a long piece of work shows first.
   void RunAside(const std::function<void()>& work, unsigned slowMs,
-                const std::function<void()>& slow) override {
+                const std::function<void()>& slow, unsigned everyMs = 0) override {
     ++workRuns;
     if (slowWork && slow) slow();
-    Backend::RunAside(work, slowMs, slow);
+    Backend::RunAside(work, slowMs, slow, everyMs);
+    // The window's last look comes after the work, as on Windows.
+    if (slowWork && slow && everyMs) slow();
   }
 
   int dpi = kDesignDpi;

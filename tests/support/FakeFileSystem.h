@@ -87,6 +87,7 @@ class FakeFileSystem : public sys::FileSystem {
   }
 
   unsigned MakeFolder(const std::string& path) override {
+    Change();
     log_.push_back("mkdir " + path);
     const auto injected = folderFailures_.find(Key(path));
     if (injected != folderFailures_.end()) return injected->second;
@@ -97,6 +98,7 @@ class FakeFileSystem : public sys::FileSystem {
   }
 
   unsigned CopyOver(const std::string& from, const std::string& to, bool keepExisting) override {
+    Change();
     log_.push_back((keepExisting ? "keep " : "copy ") + from + " -> " + to);
     const Node* source = Find(from);
     if (source == nullptr) {
@@ -122,7 +124,113 @@ class FakeFileSystem : public sys::FileSystem {
     return 0;
   }
 
-  void RemoveStaleTemporaries(const std::string& folder) override { tidied_.push_back(folder); }
+  // Every process but the test's is gone: each temporary file there goes.
+  void RemoveStaleTemporaries(const std::string& folder) override {
+    tidied_.push_back(folder);
+    for (const Entry& entry : ListEntries(folder)) {
+      std::uint32_t pid = 0;
+      if (!entry.folder && sys::ParseTemporaryFileName(entry.name, pid)) {
+        entries_.erase(Key(folder + "\\" + entry.name));
+      }
+    }
+  }
+
+  // A crash: the next change asked for after `changes` more throws Crash,
+  // so that a run stops there as a killed process would.
+  struct Crash {};
+  void CrashAfter(int changes) { crashAfter_ = changes; }
+
+  unsigned Stage(const std::string& from, const std::string& to, std::string& staged,
+                 const std::function<void(std::string_view)>& sink) override {
+    Change();
+    log_.push_back("stage " + from + " -> " + to);
+    const Node* source = Find(from);
+    if (source == nullptr) {
+      return ParentIsFolder(from) ? sys::kErrorFileNotFound : sys::kErrorPathNotFound;
+    }
+    if (source->folder) return sys::kErrorAccessDenied;
+    if (source->readError != 0) return source->readError;
+    if (!ParentIsFolder(to)) return sys::kErrorPathNotFound;
+    if (UsedBytes() + source->content.size() > capacity_) return sys::kErrorDiskFull;
+    const std::string content = source->content;
+    const std::string key = Key(to);
+    ++staged_;
+    staged = Normal(to).substr(0, Normal(to).rfind('\\') + 1) + sys::TemporaryFileName(1, staged_);
+    sink(std::string_view(content).substr(0, content.size() / 2));
+    sink(std::string_view(content).substr(content.size() / 2));
+    entries_.insert_or_assign(Key(staged), Node{staged, false, content});
+    sources_[Key(staged)] = from;
+    return 0;
+  }
+
+  unsigned Place(const std::string& staged, const std::string& to, bool keepExisting) override {
+    Change();
+    const auto source = sources_.find(Key(staged));
+    log_.push_back((keepExisting ? "keep " : "copy ") +
+                   (source == sources_.end() ? staged : source->second) + " -> " + to);
+    const Node* file = Find(staged);
+    if (file == nullptr) return sys::kErrorFileNotFound;
+    const Node* target = Find(to);
+    if (target != nullptr && target->folder) return sys::kErrorAccessDenied;
+    if (target != nullptr && keepExisting) return sys::kErrorFileExists;
+    const auto injected = writeFailures_.find(Key(to));
+    if (injected != writeFailures_.end()) return injected->second;
+    if (target != nullptr && target->readOnly) return sys::kErrorAccessDenied;
+    if (held_.count(Key(to)) != 0) {
+      unsigned own = 0;
+      return sys::RetryWhileRefusedWithin([] { return unsigned{sys::kErrorSharingViolation}; },
+                                          [this](unsigned ms) { sleptMs += ms; }, RetryBudget(own));
+    }
+    const std::string content = file->content;
+    entries_.erase(Key(staged));
+    entries_.insert_or_assign(Key(to), Node{Normal(to), false, content});
+    return 0;
+  }
+
+  unsigned ReadableSize(const std::string& path, std::uint64_t& size) const override {
+    size = 0;
+    const Node* file = Find(path);
+    if (file == nullptr) {
+      return ParentIsFolder(path) ? sys::kErrorFileNotFound : sys::kErrorPathNotFound;
+    }
+    if (file->folder) return sys::kErrorAccessDenied;
+    if (file->readError != 0) return file->readError;
+    size = file->content.size();
+    return 0;
+  }
+
+  unsigned FreeSpace(const std::string&, std::uint64_t& bytes) const override {
+    bytes = 0;
+    if (capacity_ == static_cast<std::size_t>(-1)) return sys::kErrorNotSupported;
+    bytes = capacity_ - UsedBytes();
+    return 0;
+  }
+
+  // One hold per path, as another process would find it; the file is there
+  // while held.
+  std::unique_ptr<Hold> HoldExclusively(const std::string& path, unsigned& code) override {
+    code = 0;
+    if (!locks_.insert(Key(path)).second) {
+      code = sys::kErrorSharingViolation;
+      return nullptr;
+    }
+    if (!ParentIsFolder(path)) {
+      locks_.erase(Key(path));
+      code = sys::kErrorPathNotFound;
+      return nullptr;
+    }
+    entries_.insert_or_assign(Key(path), Node{Normal(path), false, ""});
+    struct Held : Hold {
+      FakeFileSystem& fs;
+      std::string key;
+      Held(FakeFileSystem& owner, std::string k) : fs(owner), key(std::move(k)) {}
+      ~Held() override {
+        fs.locks_.erase(key);
+        fs.entries_.erase(key);
+      }
+    };
+    return std::make_unique<Held>(*this, Key(path));
+  }
 
   std::vector<Entry> ListEntries(const std::string& folder) const override {
     std::vector<Entry> found;
@@ -203,6 +311,7 @@ class FakeFileSystem : public sys::FileSystem {
   }
 
   unsigned WriteAll(const std::string& path, std::string_view bytes) override {
+    Change();
     log_.push_back("write " + path);
     if (!ParentIsFolder(path)) return sys::kErrorPathNotFound;
     const Node* target = Find(path);
@@ -215,6 +324,7 @@ class FakeFileSystem : public sys::FileSystem {
   }
 
   unsigned RemoveFile(const std::string& path) override {
+    Change();
     log_.push_back("remove " + path);
     const Node* target = Find(path);
     if (target == nullptr) return sys::kErrorFileNotFound;
@@ -230,6 +340,7 @@ class FakeFileSystem : public sys::FileSystem {
   bool IsHeld(const std::string& path) const override { return held_.count(Key(path)) != 0; }
 
   unsigned RemoveFolder(const std::string& path) override {
+    Change();
     log_.push_back("rmdir " + path);
     const Node* target = Find(path);
     if (target == nullptr) return sys::kErrorFileNotFound;
@@ -284,6 +395,19 @@ class FakeFileSystem : public sys::FileSystem {
   std::size_t capacity_ = static_cast<std::size_t>(-1);
   std::vector<std::string> log_;
   std::vector<std::string> tidied_;
+  std::set<std::string> locks_;
+  std::map<std::string, std::string> sources_;  // of staged files
+  std::uint32_t staged_ = 0;
+  int crashAfter_ = -1;
+
+  void Change() {
+    if (crashAfter_ < 0) return;
+    if (crashAfter_ == 0) {
+      crashAfter_ = -1;
+      throw Crash{};
+    }
+    --crashAfter_;
+  }
 };
 
 }  // namespace test_support

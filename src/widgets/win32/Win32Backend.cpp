@@ -157,7 +157,7 @@ void Win32Backend::RunLoop(Application& app) {
 }
 
 void Win32Backend::RunAside(const std::function<void()>& work, unsigned slowMs,
-                            const std::function<void()>& slow) {
+                            const std::function<void()>& slow, unsigned everyMs) {
   // Made on the windows' thread when first needed: no cost at start.
   if (!postWindow_) postWindow_ = win32::MakePostWindow(state_->instance);
   win32::AsideJob job{&work, nullptr};
@@ -167,20 +167,22 @@ void Win32Backend::RunAside(const std::function<void()>& work, unsigned slowMs,
     work();
     return;
   }
-  const DWORD start = GetTickCount();
+  DWORD start = GetTickCount();
   bool slowSeen = false;
   bool quit = false;
   WPARAM quitCode = 0;
   for (;;) {
     DWORD wait = INFINITE;
-    if (!slowSeen) {
+    if (!slowSeen || everyMs != 0) {
+      const DWORD due = slowSeen ? everyMs : slowMs;
       const DWORD passed = GetTickCount() - start;
-      wait = passed >= slowMs ? 0 : slowMs - passed;
+      wait = passed >= due ? 0 : due - passed;
     }
     const DWORD woke = MsgWaitForMultipleObjects(1, &thread, FALSE, wait, QS_ALLINPUT);
     if (woke == WAIT_OBJECT_0 || woke == WAIT_FAILED) break;
     if (woke == WAIT_TIMEOUT) {
       slowSeen = true;
+      start = GetTickCount();
       if (slow) slow();
       continue;
     }

@@ -38,7 +38,7 @@ class Win32Backend : public Backend {
   // The work on a thread of its own; this thread runs the event loop until
   // it has ended.
   void RunAside(const std::function<void()>& work, unsigned slowMs,
-                const std::function<void()>& slow) override;
+                const std::function<void()>& slow, unsigned everyMs = 0) override;
   void Post(std::function<void()> action) override;
 
   // The native window of a form or control; nullptr until it is first shown

@@ -1,0 +1,102 @@
+// An installation as one list made before anything is written: the folders
+// to make, the game files to write with what goes into each, and the
+// originals to save first. The checks read it, the progress counts it, the
+// record journals it and the run carries it out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "catalogue/Catalogue.h"
+
+namespace sys {
+class FileSystem;
+}
+
+namespace install {
+
+struct InstallRequest {
+  std::string gamePath;     // ends with a separator (GameFolder); nothing is added
+  std::string packageDir;   // with its closing backslash
+  std::string modelSource;  // full path
+  std::string extraModelSource;
+  catalogue::Targets car;                 // the game files of the chosen car
+  std::vector<std::string> textureNames;  // the names read, in order
+  // Backup question answered yes (and enabled): the game's model files and
+  // the textures about to be overwritten are saved first.
+  bool backupModels = false;
+  bool colourOffered = false;  // the colour box was made visible
+  int colourIndex = -1;        // chosen row of the colour box
+  std::string colourName;      // its text
+  bool installSounds = false, backupSounds = false;
+  bool installVehicles = false, backupVehicles = false;
+
+  // --- The record of installations (install_backup\quorrel-record.txt):
+  // with keepRecord the run journals what it writes, with these words about
+  // it, and holds the game folder against other runs while it works.
+  bool keepRecord = false;
+  std::string carName, author;  // line 1 of setup.ini
+  std::string catalogueRow;     // the replaced car's row, in English
+  std::string language;         // "english"
+  std::string date;             // empty: now
+};
+
+// One game file the installation writes.
+struct PlannedFile {
+  std::string source;  // full path in the package
+  std::string target;  // full path in the game folder
+  // install_backup\<name> when the game's file there is saved first (the
+  // player asked for it); empty otherwise.
+  std::string backup;
+};
+
+struct Plan {
+  std::string game;  // ends with its separator
+  // Full paths, parents before their inner folders: those missing when the
+  // plan was made.
+  std::vector<std::string> folders;
+  // Each game file once, with the source that ends up in it (a colour
+  // variant rather than the first texture it replaces), in the order the
+  // steps name them.
+  std::vector<PlannedFile> files;
+
+  // The copies a run makes: every file, and every original saved.
+  std::size_t Copies() const;
+};
+
+// The plan of `request`, from what the package and the game folder hold now;
+// nothing is written. A game file is saved only when the plan writes it and
+// the player asked for its kind of backup; a package's sound or vehicles.bin
+// that is not there is not planned; blank texture lines, sound slots without
+// a target and a colour without a row plan nothing. models\ and maps\ are
+// always made.
+Plan MakePlan(const InstallRequest& request, const sys::FileSystem& fs);
+
+// Something that stops an installation, or a file the run could not write.
+struct Failure {
+  enum Why {
+    kCode,    // the system's `code`
+    kEmpty,   // a package file that holds nothing
+    kNoRoom,  // the drive of `path` lacks room: `needed` bytes, `free` free
+  };
+  std::string path;    // the file or folder concerned
+  std::string source;  // for a file the run could not write: what it came from
+  unsigned code = 0;
+  // A package file that is not there (Windows gives 2 and 3 for a missing
+  // source and a missing destination folder alike).
+  bool sourceMissing = false;
+  Why why = kCode;
+  std::uint64_t needed = 0, free = 0;
+};
+
+// Everything that would make the run fail, all at once: a package file that
+// is missing, empty or unreadable; a folder to make where a file is in the
+// way; a game file or backup whose place is a folder; an original to save
+// that cannot be read; too little room on the drive for the new files and
+// the saved originals (where the system tells the free space). Empty when
+// the plan can run.
+std::vector<Failure> CheckPlan(const Plan& plan, const sys::FileSystem& fs);
+
+}  // namespace install
