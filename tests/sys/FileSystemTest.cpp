@@ -901,4 +901,244 @@ TEST_F(FileSystemTest, DoesNotRemoveAFileHeldOpen) {
 }
 #endif
 
+// --- Installing in two steps: staged copies put in place later, sizes,
+// free space and the hold that keeps two runs apart.
+
+std::string NameOf(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
+
+TEST_F(FileSystemTest, StagesACopyBesideItsTargetShowingEveryByte) {
+  // Several copy buffers, with a pattern that shows a lost or repeated block.
+  std::string big(3 * 1024 * 1024 + 17, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 7919) >> 11);
+  temp_.Write("data\\big.bin", big);
+  temp_.MakeReadOnly("data\\big.bin");
+  std::string seen;
+  std::string staged;
+  ASSERT_EQ(System().Stage(temp_.Path("data\\big.bin"), temp_.Path("out\\old.txt"), staged,
+                           [&seen](std::string_view piece) { seen += piece; }),
+            0u);
+  EXPECT_TRUE(seen == big);
+  EXPECT_EQ(Contents("out\\old.txt"), "old");
+
+  std::uint32_t pid = 0;
+  EXPECT_TRUE(sys::ParseTemporaryFileName(NameOf(staged), pid)) << staged;
+  EXPECT_EQ(pid, TempFolder::Pid());
+  EXPECT_EQ(staged, temp_.Path("out\\" + NameOf(staged)));
+  std::string bytes;
+  EXPECT_EQ(System().ReadAll(staged, bytes), 0u);
+  EXPECT_TRUE(bytes == big);
+  // Read-only files are refused removal: the copy of a read-only source is not.
+  EXPECT_EQ(System().RemoveFile(staged), 0u);
+  EXPECT_EQ(System().ListFiles(temp_.Path("out")), (std::vector<std::string>{"old.txt", "ro.txt"}));
+}
+
+TEST_F(FileSystemTest, FailedStageLeavesNothingBehind) {
+  struct Case {
+    const char* from;
+    const char* to;
+    unsigned code;
+  };
+  const Case cases[] = {
+      {"data\\missing.txt", "out\\old.txt", sys::kErrorFileNotFound},
+      {"nowhere\\a.txt", "out\\old.txt", sys::kErrorPathNotFound},
+      {"data\\sub", "out\\old.txt", sys::kErrorAccessDenied},
+      {"data\\a.txt", "nowhere\\new.txt", sys::kErrorPathNotFound},
+      {"data\\a.txt", "data\\sub", sys::kErrorAccessDenied},
+  };
+  for (const Case& c : cases) {
+    std::string staged = "stale";
+    EXPECT_EQ(System().Stage(temp_.Path(c.from), temp_.Path(c.to), staged, [](std::string_view) {}),
+              c.code)
+        << c.from << " -> " << c.to;
+    EXPECT_EQ(staged, "") << c.from << " -> " << c.to;
+  }
+  EXPECT_EQ(System().ListFiles(temp_.Path("out")), (std::vector<std::string>{"old.txt", "ro.txt"}));
+  EXPECT_EQ(System().ListFiles(temp_.Path("data")),
+            (std::vector<std::string>{"a.txt", "empty.txt", "\xC3\xA4pfel.tga"}));
+  EXPECT_EQ(Contents("out\\old.txt"), "old");
+}
+
+TEST_F(FileSystemTest, PlacesAStagedCopyOrLeavesIt) {
+  struct Case {
+    const char* to;
+    bool keepExisting;
+    unsigned code;
+    const char* result;  // contents of `to` afterwards
+  };
+  const Case cases[] = {
+      {"out\\new.txt", false, 0, "alpha"},
+      {"out\\old.txt", false, 0, "alpha"},
+      {"OUT\\OLD.TXT", false, 0, "alpha"},
+      {"out\\fresh.txt", true, 0, "alpha"},
+      {"out\\old.txt", true, sys::kErrorFileExists, "old"},
+      {"out\\ro.txt", false, sys::kErrorAccessDenied, "locked"},
+      {"data\\sub", false, sys::kErrorAccessDenied, "<none>"},
+      {"nowhere\\new.txt", false, sys::kErrorPathNotFound, "<none>"},
+  };
+  std::string placed;
+  for (const Case& c : cases) {
+    temp_.Write("out\\old.txt", "old");
+    std::string staged;
+    ASSERT_EQ(System().Stage(temp_.Path("data\\a.txt"), temp_.Path("out\\staged.txt"), staged,
+                             [](std::string_view) {}),
+              0u);
+    EXPECT_EQ(System().Place(staged, temp_.Path(c.to), c.keepExisting), c.code) << c.to;
+    EXPECT_EQ(Contents(c.to), c.result) << c.to;
+    if (c.code == 0) {
+      EXPECT_FALSE(System().IsFile(staged)) << c.to;
+      placed = staged;
+    } else {
+      // Still whole, for another try or for the undo to remove.
+      std::string bytes;
+      EXPECT_EQ(System().ReadAll(staged, bytes), 0u) << c.to;
+      EXPECT_EQ(bytes, "alpha") << c.to;
+      EXPECT_EQ(System().RemoveFile(staged), 0u) << c.to;
+    }
+  }
+  EXPECT_EQ(System().Place(placed, temp_.Path("out\\again.txt")), sys::kErrorFileNotFound);
+  EXPECT_EQ(System().ListFiles(temp_.Path("out")),
+            (std::vector<std::string>{"fresh.txt", "new.txt", "old.txt", "ro.txt"}));
+}
+
+TEST_F(FileSystemTest, TellsTheSizeOfReadableFiles) {
+  struct Case {
+    const char* path;
+    unsigned code;
+    std::uint64_t size;
+  };
+  // Beyond 4 GiB, so that a size cut to 32 bits would look small.
+  temp_.WriteHuge("data\\huge.bin", (std::uint64_t{1} << 32) + 10);
+  const Case cases[] = {
+      {"data\\a.txt", 0, 5},
+      {"DATA\\A.TXT", 0, 5},
+      {"data\\empty.txt", 0, 0},
+      {"data\\huge.bin", 0, (std::uint64_t{1} << 32) + 10},
+      {"data\\missing.txt", sys::kErrorFileNotFound, 0},
+      {"nowhere\\a.txt", sys::kErrorPathNotFound, 0},
+      {"data\\sub", sys::kErrorAccessDenied, 0},
+  };
+  for (const Case& c : cases) {
+    std::uint64_t size = 99;
+    EXPECT_EQ(System().ReadableSize(temp_.Path(c.path), size), c.code) << c.path;
+    EXPECT_EQ(size, c.size) << c.path;
+  }
+  std::uint64_t size = 99;
+#ifdef _WIN32
+  // Another program writing to the file holds it.
+  HANDLE held = CreateFileW(temp_.Native("out\\old.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const unsigned code = System().ReadableSize(temp_.Path("out\\old.txt"), size);
+  CloseHandle(held);
+  EXPECT_EQ(code, sys::kErrorSharingViolation);
+#else
+  // Opening a FIFO nobody writes to would wait forever.
+  ASSERT_EQ(::mkfifo(temp_.Native("data\\pipe").c_str(), 0666), 0);
+  EXPECT_EQ(System().ReadableSize(temp_.Path("data\\pipe"), size), sys::kErrorAccessDenied);
+#endif
+  EXPECT_EQ(size, 0u);
+}
+
+TEST_F(FileSystemTest, TellsTheFreeSpaceOfAFolder) {
+  // Another program may write meanwhile: near enough to catch a wrong unit.
+  const std::uint64_t expected = fs::space(temp_.Native("data")).available;
+  ASSERT_GT(expected, 0u);
+  for (const char* folder : {"data", "data\\", "DATA\\SUB"}) {
+    std::uint64_t bytes = 0;
+    EXPECT_EQ(System().FreeSpace(temp_.Path(folder), bytes), 0u) << folder;
+    EXPECT_GT(bytes, expected - expected / 8) << folder;
+    EXPECT_LT(bytes, expected + expected / 8) << folder;
+  }
+  std::uint64_t bytes = 99;
+  EXPECT_NE(System().FreeSpace(temp_.Path("nowhere"), bytes), 0u);
+  EXPECT_EQ(bytes, 0u);
+}
+
+TEST_F(FileSystemTest, HoldsALockFileForOneHolderAtATime) {
+  const std::string lock = temp_.Path("out\\run.lock");
+  unsigned code = 99;
+  auto first = System().HoldExclusively(lock, code);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(code, 0u);
+  EXPECT_TRUE(System().IsFile(lock));
+  for (const char* spelling : {"out\\run.lock", "OUT\\Run.Lock"}) {
+    code = 99;
+    EXPECT_EQ(System().HoldExclusively(temp_.Path(spelling), code), nullptr) << spelling;
+    EXPECT_EQ(code, sys::kErrorSharingViolation) << spelling;
+  }
+  first.reset();
+  EXPECT_FALSE(System().IsFile(lock));
+
+  auto next = System().HoldExclusively(lock, code);
+  EXPECT_NE(next, nullptr);
+  EXPECT_EQ(code, 0u);
+  next.reset();
+  EXPECT_EQ(System().ListFiles(temp_.Path("out")), (std::vector<std::string>{"old.txt", "ro.txt"}));
+}
+
+TEST_F(FileSystemTest, HoldsWhatARunThatEndedLeftOrRefusesTheName) {
+  struct Case {
+    const char* path;
+    unsigned code;
+  };
+  const Case cases[] = {
+      {"out\\old.txt", 0},  // as a lock file a crashed run left
+      {"nowhere\\run.lock", sys::kErrorPathNotFound},
+      {"data\\sub", sys::kErrorAccessDenied},
+  };
+  for (const Case& c : cases) {
+    unsigned code = 99;
+    auto hold = System().HoldExclusively(temp_.Path(c.path), code);
+    EXPECT_EQ(code, c.code) << c.path;
+    EXPECT_EQ(hold != nullptr, c.code == 0) << c.path;
+  }
+  // Let go of at once, and its file with it.
+  EXPECT_FALSE(System().IsFile(temp_.Path("out\\old.txt")));
+  EXPECT_TRUE(System().IsFolder(temp_.Path("data\\sub")));
+}
+
+#ifndef _WIN32
+// The code of a hold on `path` taken in another process.
+int HoldInChild(const std::string& path) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    unsigned code = 99;
+    System().HoldExclusively(path, code).reset();
+    ::_exit(static_cast<int>(code));
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(FileSystemTest, HoldKeepsOtherProcessesOut) {
+  const std::string lock = temp_.Path("out\\run.lock");
+  unsigned code = 99;
+  auto hold = System().HoldExclusively(lock, code);
+  ASSERT_NE(hold, nullptr);
+  EXPECT_EQ(HoldInChild(lock), static_cast<int>(sys::kErrorSharingViolation));
+  EXPECT_TRUE(System().IsFile(lock));
+  hold.reset();
+  EXPECT_EQ(HoldInChild(lock), 0);
+  EXPECT_FALSE(System().IsFile(lock));
+}
+
+TEST_F(FileSystemTest, StageOnAFullDiskLeavesNoTemporaryFile) {
+  temp_.Write("data\\big.bin", std::string(1 << 20, 'x'));
+  ASSERT_EQ(System().MakeFolder(temp_.Path("full")), 0u);
+  const auto report = InPrivateMounts([&] {
+    const std::string full = temp_.Native("full").string();
+    if (::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k") != 0) ::_exit(2);
+    std::string staged = "stale";
+    std::string out = std::to_string(System().Stage(
+        temp_.Path("data\\big.bin"), temp_.Path("full\\new.bin"), staged, [](std::string_view) {}));
+    out += " [" + staged + "]";
+    for (const auto& entry : System().ListEntries(temp_.Path("full"))) out += " " + entry.name;
+    return out;
+  });
+  if (!report) GTEST_SKIP() << "no private mounts here";
+  EXPECT_EQ(*report, "112 []");
+}
+#endif
+
 }  // namespace
