@@ -54,6 +54,8 @@ class FakeFileSystem : public sys::FileSystem {
   // Another program holds the file open: a copy onto it is refused (sharing
   // violation) and retried as on Windows, each wait adding to sleptMs.
   void HoldOpen(const std::string& path) { held_.insert(Key(path)); }
+  // The other program let go of every file it held.
+  void LetGo() { held_.clear(); }
   unsigned sleptMs = 0;
 
   // The content of a file; nothing for a folder or a missing entry.
