@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,22 @@ class InstallOnDisk : public ::testing::Test {
     return names;
   }
 
+  // Every file and folder below `relative` with its bytes ("<folder>" for a
+  // folder): a picture of the disk to compare.
+  std::map<std::string, std::string> Tree(const std::string& relative) const {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(Native(relative))) {
+      const std::string name = fs::relative(entry.path(), Native(relative)).generic_string();
+      if (entry.is_directory()) {
+        tree[name] = "<folder>";
+      } else {
+        std::ifstream in(entry.path(), std::ios::binary);
+        tree[name] = std::string(std::istreambuf_iterator<char>(in), {});
+      }
+    }
+    return tree;
+  }
+
   test_support::DiskFolder disk_{"quorrel-install-"};
   sys::FileSystem& system_ = sys::SystemFileSystem();
 };
@@ -67,7 +84,9 @@ class InstallOnDisk : public ::testing::Test {
 TEST_F(InstallOnDisk, InstallsAndKeepsTheFirstBackup) {
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
-    EXPECT_TRUE(install::InstallFiles(Request(), system_).empty());
+    const install::Outcome outcome = install::InstallFiles(Request(), system_);
+    EXPECT_EQ(outcome.kind, install::Outcome::kInstalled);
+    EXPECT_TRUE(outcome.failures.empty());
     EXPECT_EQ(Read("game\\models\\car1.4ds"), "pkg model");
     EXPECT_EQ(Read("game\\models\\car1_lod.4ds"), "pkg model");
     EXPECT_EQ(Read("game\\maps\\body.bmp"), "pkg red");
@@ -81,10 +100,16 @@ TEST_F(InstallOnDisk, InstallsAndKeepsTheFirstBackup) {
             ? std::vector<std::string>{"car1.4ds", "car1_lod.4ds", "horn_x.wav", "vehicles.bin"}
             : std::vector<std::string>{"body.bmp",  "car1.4ds",   "car1_lod.4ds",
                                        "glass.bmp", "horn_x.wav", "vehicles.bin"};
-    EXPECT_EQ(Names("game\\install_backup"), saved);
+    std::vector<std::string> flat;
+    for (const std::string& name : Names("game\\install_backup")) {
+      if (fs::is_regular_file(Native("game\\install_backup\\" + name))) flat.push_back(name);
+    }
+    EXPECT_EQ(flat, saved);
     EXPECT_EQ(Read("game\\install_backup\\car1.4ds"), "game car1");
     EXPECT_EQ(Read("game\\install_backup\\vehicles.bin"), "game vehicles");
+    // No staged copy stays beside the files it replaced.
     EXPECT_EQ(Names("game\\models"), (std::vector<std::string>{"car1.4ds", "car1_lod.4ds"}));
+    EXPECT_EQ(Names("game\\maps"), (std::vector<std::string>{"body.bmp", "glass.bmp"}));
   }
 }
 
@@ -93,43 +118,51 @@ TEST_F(InstallOnDisk, WriteProtectedGameFileIsListedAndKept) {
                   fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
 
-  const std::vector<install::Failure> failures = install::InstallFiles(Request(), system_);
-  ASSERT_EQ(failures.size(), 1u);
-  EXPECT_EQ(failures[0].destination, Path("game\\models\\car1_lod.4ds"));
-  EXPECT_EQ(failures[0].source, Path("mod\\models\\car.4ds"));
-  EXPECT_EQ(failures[0].code, sys::kErrorAccessDenied);
+  const install::Outcome outcome = install::InstallFiles(Request(), system_);
+  EXPECT_EQ(outcome.kind, install::Outcome::kPartly);
+  ASSERT_EQ(outcome.failures.size(), 1u);
+  EXPECT_EQ(outcome.failures[0].path, Path("game\\models\\car1_lod.4ds"));
+  EXPECT_EQ(outcome.failures[0].source, Path("mod\\models\\car.4ds"));
+  EXPECT_EQ(outcome.failures[0].code, sys::kErrorAccessDenied);
+  EXPECT_EQ(std::count(outcome.installed.begin(), outcome.installed.end(),
+                       Path("game\\models\\car1_lod.4ds")),
+            0);
   EXPECT_EQ(Read("game\\models\\car1_lod.4ds"), "game car1_lod");
   EXPECT_EQ(Read("game\\models\\car1.4ds"), "pkg model");
   EXPECT_EQ(Read("game\\tables\\vehicles.bin"), "pkg vehicles");
   EXPECT_EQ(Names("game\\models"), (std::vector<std::string>{"car1.4ds", "car1_lod.4ds"}));
 }
 
-// A folder where the backup should go: the game's file is not overwritten.
-TEST_F(InstallOnDisk, BackupBlockedByAFolderKeepsTheGameFile) {
+// A folder where a backup should go is found before anything is written:
+// the run is refused and the game keeps every file.
+TEST_F(InstallOnDisk, BackupBlockedByAFolderRefusesTheRun) {
   fs::create_directories(Native("game\\install_backup\\car1.4ds"));
+  const auto before = Tree("game");
 
-  const std::vector<install::Failure> failures = install::InstallFiles(Request(), system_);
-  ASSERT_EQ(failures.size(), 2u);
-  EXPECT_EQ(failures[0].destination, Path("game\\install_backup\\car1.4ds"));
-  EXPECT_EQ(failures[1].destination, Path("game\\models\\car1.4ds"));
-  EXPECT_EQ(failures[1].code, failures[0].code);
-  EXPECT_EQ(Read("game\\models\\car1.4ds"), "game car1");
-  EXPECT_EQ(Read("game\\models\\car1_lod.4ds"), "pkg model");
+  const install::Outcome outcome = install::InstallFiles(Request(), system_);
+  EXPECT_EQ(outcome.kind, install::Outcome::kRefused);
+  ASSERT_EQ(outcome.failures.size(), 1u);
+  EXPECT_EQ(outcome.failures[0].path, Path("game\\install_backup\\car1.4ds"));
+  EXPECT_EQ(outcome.failures[0].source, Path("game\\models\\car1.4ds"));
+  EXPECT_EQ(outcome.failures[0].code, sys::kErrorAccessDenied);
+  EXPECT_EQ(Tree("game"), before);
 }
 
-TEST_F(InstallOnDisk, FileNamedSoundsStopsTheRun) {
+// A file named like a folder the run must make refuses the whole run with
+// 183, before anything is written.
+TEST_F(InstallOnDisk, FileNamedSoundsRefusesTheRun) {
   fs::remove_all(Native("game\\sounds"));
   fs::remove_all(Native("game\\tables"));
   Write("game\\sounds", "in the way");
+  const auto before = Tree("game");
 
-  try {
-    install::InstallFiles(Request(), system_);
-    ADD_FAILURE() << "no error";
-  } catch (const sys::InOutError& e) {
-    EXPECT_EQ(e.code(), sys::kErrorAlreadyExists);
-    EXPECT_STREQ(e.what(), "I/O-Fehler 183");
-  }
-  EXPECT_EQ(Read("game\\maps\\body.bmp"), "pkg red");
+  const install::Outcome outcome = install::InstallFiles(Request(), system_);
+  EXPECT_EQ(outcome.kind, install::Outcome::kRefused);
+  ASSERT_EQ(outcome.failures.size(), 1u);
+  EXPECT_EQ(outcome.failures[0].path, Path("game\\sounds"));
+  EXPECT_EQ(outcome.failures[0].code, sys::kErrorAlreadyExists);
+  EXPECT_EQ(Tree("game"), before);
+  EXPECT_FALSE(fs::exists(Native("game\\maps")));
   EXPECT_FALSE(fs::exists(Native("game\\tables")));
 }
 

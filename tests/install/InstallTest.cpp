@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -15,10 +17,16 @@
 namespace install {
 
 bool operator==(const Failure& a, const Failure& b) {
-  return a.destination == b.destination && a.source == b.source && a.code == b.code;
+  return a.path == b.path && a.source == b.source && a.code == b.code &&
+         a.sourceMissing == b.sourceMissing && a.why == b.why && a.needed == b.needed &&
+         a.free == b.free;
 }
 std::ostream& operator<<(std::ostream& os, const Failure& f) {
-  return os << "{" << f.destination << " <- " << f.source << ", " << f.code << "}";
+  os << "{" << f.path << " <- " << f.source << ", " << f.code;
+  if (f.sourceMissing) os << ", source missing";
+  if (f.why == Failure::kEmpty) os << ", empty";
+  if (f.why == Failure::kNoRoom) os << ", needs " << f.needed << " of " << f.free;
+  return os << "}";
 }
 
 }  // namespace install
@@ -28,6 +36,7 @@ namespace {
 using install::Failure;
 using install::InstallFiles;
 using install::InstallRequest;
+using install::Outcome;
 using test_support::FakeFileSystem;
 using Log = std::vector<std::string>;
 
@@ -63,6 +72,9 @@ void AddFullGame(FakeFileSystem& fs) {
 // Everything asked for: backup, a colour entry, sounds and vehicles.bin.
 InstallRequest FullRequest() { return test_support::FullRequest(G, P); }
 
+std::string Stage(const std::string& from, const std::string& to) {
+  return "stage " + from + " -> " + to;
+}
 std::string Copy(const std::string& from, const std::string& to) {
   return "copy " + from + " -> " + to;
 }
@@ -70,23 +82,49 @@ std::string Keep(const std::string& from, const std::string& to) {
   return "keep " + from + " -> " + to;
 }
 
-// The installing copies after the model backups, for a game that has its
-// models and maps folders.
-Log InstallCopies() {
-  return {Copy(P + "models\\car.4ds", G + "models\\car1.4ds"),
-          Copy(P + "models\\car.4ds", G + "models\\car1_lod.4ds"),
-          Copy(P + "models\\car_extra.4ds", G + "models\\car1_wreck.4ds"),
-          Copy(P + "maps\\body.bmp", G + "maps\\body.bmp"),
-          Copy(P + "maps\\glass.bmp", G + "maps\\glass.bmp"),
-          Copy(P + "color\\red.bmp", G + "maps\\body.bmp")};
+// A game file and what ends up in it.
+struct Written {
+  std::string from, to;
+};
+
+// The full request's game files, each once, in step order: body.bmp gets
+// the red colour rather than the package's texture.
+std::vector<Written> FullRequestFiles() {
+  return {{P + "models\\car.4ds", G + "models\\car1.4ds"},
+          {P + "models\\car.4ds", G + "models\\car1_lod.4ds"},
+          {P + "models\\car_extra.4ds", G + "models\\car1_wreck.4ds"},
+          {P + "color\\red.bmp", G + "maps\\body.bmp"},
+          {P + "maps\\glass.bmp", G + "maps\\glass.bmp"},
+          {P + "sounds\\on.wav", G + "sounds\\car_on.wav"},
+          {P + "sounds\\off.wav", G + "sounds\\car_off.wav"},
+          {P + "sounds\\0.wav", G + "sounds\\car_0.wav"},
+          {P + "sounds\\1.wav", G + "sounds\\car_1.wav"},
+          {P + "sounds\\horn.wav", G + "sounds\\horn_x.wav"},
+          {P + "tables\\vehicles.bin", G + "tables\\vehicles.bin"}};
 }
-Log SoundCopies() {
-  return {Copy(P + "sounds\\on.wav", G + "sounds\\car_on.wav"),
-          Copy(P + "sounds\\off.wav", G + "sounds\\car_off.wav"),
-          Copy(P + "sounds\\0.wav", G + "sounds\\car_0.wav"),
-          Copy(P + "sounds\\1.wav", G + "sounds\\car_1.wav"),
-          Copy(P + "sounds\\horn.wav", G + "sounds\\horn_x.wav")};
+
+// Every new file staged beside its target, then every one put in place.
+Log StagedThenPlaced(const std::vector<Written>& files) {
+  Log log;
+  for (const Written& file : files) log.push_back(Stage(file.from, file.to));
+  for (const Written& file : files) log.push_back(Copy(file.from, file.to));
+  return log;
 }
+
+// The originals of the full game that the full request saves, in step order.
+Log SavedOriginals() {
+  Log log;
+  for (const char* name : {"models\\car1.4ds", "models\\car1_lod.4ds", "models\\car1_wreck.4ds",
+                           "maps\\body.bmp", "sounds\\car_on.wav", "sounds\\horn_x.wav",
+                           "tables\\vehicles.bin"}) {
+    const std::string game = G + name;
+    const std::string backup = G + "install_backup\\" + game.substr(game.rfind('\\') + 1);
+    log.push_back(Stage(game, backup));
+    log.push_back(Keep(game, backup));
+  }
+  return log;
+}
+
 Log Join(std::initializer_list<Log> parts) {
   Log all;
   for (const Log& part : parts) all.insert(all.end(), part.begin(), part.end());
@@ -94,37 +132,24 @@ Log Join(std::initializer_list<Log> parts) {
 }
 
 // Full run into a game that has everything, and into one that has nothing
-// but its own folder: every file lands where it belongs, in step order, each
-// backup before the copy that overwrites its file.
-Log FullGameLog() {
-  return Join({{"mkdir " + G + "install_backup",
-                Keep(G + "models\\car1.4ds", G + "install_backup\\car1.4ds"),
-                Keep(G + "models\\car1_lod.4ds", G + "install_backup\\car1_lod.4ds"),
-                Keep(G + "models\\car1_wreck.4ds", G + "install_backup\\car1_wreck.4ds"),
-                Keep(G + "maps\\body.bmp", G + "install_backup\\body.bmp")},
-               InstallCopies(),
-               {Keep(G + "sounds\\car_on.wav", G + "install_backup\\car_on.wav"),
-                Keep(G + "sounds\\horn_x.wav", G + "install_backup\\horn_x.wav")},
-               SoundCopies(),
-               {Keep(G + "tables\\vehicles.bin", G + "install_backup\\vehicles.bin"),
-                Copy(P + "tables\\vehicles.bin", G + "tables\\vehicles.bin")}});
-}
-Log EmptyGameLog() {
-  return Join(
-      {{"mkdir " + G + "install_backup", "mkdir " + G + "models", "mkdir " + G + "maps"},
-       InstallCopies(),
-       {"mkdir " + G + "sounds"},
-       SoundCopies(),
-       {"mkdir " + G + "tables", Copy(P + "tables\\vehicles.bin", G + "tables\\vehicles.bin")}});
-}
-
-TEST(InstallFullRun, CopiesInStepOrder) {
+// but its own folder: the folders first, then every original saved, then
+// every new file staged, and only then is any game file replaced; each
+// target is written once, with what ends up in it.
+TEST(InstallFullRun, SavesAndStagesEverythingBeforeAnyGameFileIsReplaced) {
   struct Case {
     const char* name;
     bool fullGame;
     Log expected;
   };
-  const Case cases[] = {{"full game", true, FullGameLog()}, {"empty game", false, EmptyGameLog()}};
+  const Case cases[] = {
+      {"full game", true,
+       Join({{"mkdir " + G + "install_backup"}, SavedOriginals(),
+             StagedThenPlaced(FullRequestFiles())})},
+      {"empty game", false,
+       Join({{"mkdir " + G + "models", "mkdir " + G + "maps", "mkdir " + G + "sounds",
+              "mkdir " + G + "tables"},
+             StagedThenPlaced(FullRequestFiles())})},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeFileSystem fs;
@@ -132,7 +157,12 @@ TEST(InstallFullRun, CopiesInStepOrder) {
     fs.AddFolder(G);
     if (c.fullGame) AddFullGame(fs);
 
-    EXPECT_TRUE(InstallFiles(FullRequest(), fs).empty());
+    const Outcome outcome = InstallFiles(FullRequest(), fs);
+    EXPECT_EQ(outcome.kind, Outcome::kInstalled);
+    EXPECT_TRUE(outcome.failures.empty());
+    std::vector<std::string> targets;
+    for (const Written& file : FullRequestFiles()) targets.push_back(file.to);
+    EXPECT_EQ(outcome.installed, targets);
     EXPECT_EQ(fs.log(), c.expected);
 
     EXPECT_EQ(fs.Content(G + "models\\car1.4ds"), "pkg model");
@@ -151,47 +181,82 @@ TEST(InstallFullRun, CopiesInStepOrder) {
       EXPECT_FALSE(fs.Content(G + "install_backup\\glass.bmp"));  // the game had none
       EXPECT_EQ(fs.Content(G + "install_backup\\car_on.wav"), "game on");
       EXPECT_EQ(fs.Content(G + "install_backup\\vehicles.bin"), "game vehicles");
+    } else {
+      EXPECT_FALSE(fs.IsFolder(G + "install_backup"));  // nothing to save
+    }
+    // No staged file is left beside its target.
+    for (const auto& [path, content] : fs.Files()) {
+      EXPECT_EQ(path.find("~quorrel-"), std::string::npos) << path;
     }
   }
 }
 
-// A folder that cannot be created ends the run at its step with the system's
-// code: the log is the empty-game run cut after that folder's creation.
-TEST(InstallFolderError, StopsAtTheFolder) {
+// A file where a folder must be made is found before anything is written
+// (183, nothing done); a folder the system refuses to make stops the run,
+// and the folders made before it go again.
+TEST(InstallFolderError, FileInTheWayRefusesAndAFailedFolderTakesTheRunBack) {
   struct Case {
     const char* folder;
+    bool fullGame;
     bool fileInTheWay;  // else the creation is refused
     unsigned code;
-    const char* text;
   };
   const Case cases[] = {
-      {"install_backup", true, 183, "I/O-Fehler 183"}, {"models", true, 183, "I/O-Fehler 183"},
-      {"maps", false, 5, "Dateizugriff verweigert"},   {"sounds", true, 183, "I/O-Fehler 183"},
-      {"tables", false, 112, "I/O-Fehler 112"},
+      {"install_backup", true, true, 183}, {"models", false, true, 183},
+      {"maps", false, false, 5},           {"sounds", false, true, 183},
+      {"tables", false, false, 112},
   };
-  const Log full = EmptyGameLog();
+  const std::vector<std::string> made = {"models", "maps", "sounds", "tables"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
     FakeFileSystem fs;
     AddPackage(fs);
     fs.AddFolder(G);
+    if (c.fullGame) AddFullGame(fs);
     if (c.fileInTheWay) {
       fs.AddFile(G + c.folder, "in the way");
     } else {
       fs.FailMakeFolder(G + c.folder, c.code);
     }
+    const auto files = fs.Files();
+    const std::vector<std::string> folders = fs.ListFolders(G);
 
-    try {
-      InstallFiles(FullRequest(), fs);
-      ADD_FAILURE() << "no error";
-    } catch (const sys::InOutError& e) {
-      EXPECT_EQ(e.code(), c.code);
-      EXPECT_STREQ(e.what(), c.text);
+    const Outcome outcome = InstallFiles(FullRequest(), fs);
+    EXPECT_EQ(outcome.kind, c.fileInTheWay ? Outcome::kRefused : Outcome::kStopped);
+    EXPECT_EQ(outcome.failures, (std::vector<Failure>{{G + c.folder, "", c.code}}));
+    EXPECT_TRUE(outcome.installed.empty());
+    EXPECT_EQ(fs.Files(), files);
+    EXPECT_EQ(fs.ListFolders(G), folders);
+    Log expected;
+    if (!c.fileInTheWay) {
+      const auto cut = std::find(made.begin(), made.end(), c.folder);
+      ASSERT_NE(cut, made.end());
+      for (auto it = made.begin(); it != cut + 1; ++it) expected.push_back("mkdir " + G + *it);
+      for (auto it = std::make_reverse_iterator(cut); it != made.rend(); ++it) {
+        expected.push_back("rmdir " + G + *it);
+      }
     }
-    const auto cut = std::find(full.begin(), full.end(), "mkdir " + G + c.folder);
-    ASSERT_NE(cut, full.end());
-    EXPECT_EQ(fs.log(), Log(full.begin(), cut + 1));
+    EXPECT_EQ(fs.log(), expected);
   }
+}
+
+// A folder in the way is told together with every other problem the run
+// would meet, not one at a time.
+TEST(InstallFolderError, FileInTheWayIsListedWithTheOtherProblems) {
+  FakeFileSystem fs;
+  AddPackage(fs);
+  fs.AddFolder(G);
+  fs.AddFile(G + "sounds", "in the way");
+  InstallRequest r = FullRequest();
+  r.textureNames.push_back("tyre.bmp");
+
+  const Outcome outcome = InstallFiles(r, fs);
+  EXPECT_EQ(outcome.kind, Outcome::kRefused);
+  const std::vector<Failure> expected = {
+      {P + "maps\\tyre.bmp", "", sys::kErrorFileNotFound, true},
+      {G + "sounds", "", sys::kErrorAlreadyExists}};
+  EXPECT_EQ(outcome.failures, expected);
+  EXPECT_TRUE(fs.log().empty());
 }
 
 TEST(InstallPaths, GamePathWithoutClosingBackslashFillsFoldersBesideIt) {
@@ -203,7 +268,7 @@ TEST(InstallPaths, GamePathWithoutClosingBackslashFillsFoldersBesideIt) {
   r.backupModels = r.installSounds = r.backupSounds = false;
   r.installVehicles = r.backupVehicles = false;
 
-  EXPECT_TRUE(InstallFiles(r, fs).empty());
+  EXPECT_EQ(InstallFiles(r, fs).kind, Outcome::kInstalled);
   EXPECT_TRUE(fs.IsFolder("C:\\Games\\Mafiamodels"));
   EXPECT_TRUE(fs.IsFolder("C:\\Games\\Mafiamaps"));
   EXPECT_EQ(fs.Content("C:\\Games\\Mafiamodels\\car1.4ds"), "pkg model");
@@ -211,7 +276,9 @@ TEST(InstallPaths, GamePathWithoutClosingBackslashFillsFoldersBesideIt) {
   EXPECT_TRUE(fs.ListFolders("C:\\Games\\Mafia").empty());
 }
 
-// Texture lines and the colour choice decide what lands in maps\.
+// Texture lines and the colour choice decide what lands in maps\: each file
+// once, a chosen colour in place of the first texture, "Standard" (row 0)
+// nothing more.
 TEST(InstallTextures, TextureLinesAndColourChoice) {
   struct Case {
     const char* name;
@@ -219,7 +286,7 @@ TEST(InstallTextures, TextureLinesAndColourChoice) {
     bool colourOffered;
     int colourIndex;
     const char* colourName;
-    Log mapsCopies;  // sources -> destination names, in order
+    Log mapsCopies;  // the copies into maps\, in order
   };
   const auto tex = [](const std::string& n) { return Copy(P + "maps\\" + n, G + "maps\\" + n); };
   const auto col = [](const std::string& c, const std::string& n) {
@@ -240,7 +307,7 @@ TEST(InstallTextures, TextureLinesAndColourChoice) {
        true,
        0,
        "Standard",
-       {tex("body.bmp"), tex("glass.bmp"), tex("body.bmp")}},
+       {tex("body.bmp"), tex("glass.bmp")}},
       {"colour typed over (-1)",
        {"body.bmp", "glass.bmp"},
        true,
@@ -252,7 +319,7 @@ TEST(InstallTextures, TextureLinesAndColourChoice) {
        true,
        1,
        "blue.bmp",
-       {tex("body.bmp"), tex("glass.bmp"), col("blue.bmp", "body.bmp")}},
+       {col("blue.bmp", "body.bmp"), tex("glass.bmp")}},
       {"colour entry without textures", {}, true, 2, "red.bmp", {}},
       {"colour entry, first line blank", {"", "glass.bmp"}, true, 2, "red.bmp", {tex("glass.bmp")}},
       {"colour box not shown", {"body.bmp"}, false, 2, "red.bmp", {tex("body.bmp")}},
@@ -272,15 +339,20 @@ TEST(InstallTextures, TextureLinesAndColourChoice) {
     r.colourIndex = c.colourIndex;
     r.colourName = c.colourName;
 
-    EXPECT_TRUE(InstallFiles(r, fs).empty());
-    const Log& log = fs.log();
-    ASSERT_GE(log.size(), 3u);
-    EXPECT_EQ(Log(log.begin() + 3, log.end()), c.mapsCopies);  // after the three models
+    EXPECT_EQ(InstallFiles(r, fs).kind, Outcome::kInstalled);
+    Log mapsCopies;
+    for (const std::string& line : fs.log()) {
+      if (line.rfind("copy ", 0) == 0 && line.find(" -> " + G + "maps\\") != std::string::npos) {
+        mapsCopies.push_back(line);
+      }
+    }
+    EXPECT_EQ(mapsCopies, c.mapsCopies);
   }
 }
 
-// Sounds and vehicles.bin: backups only of game files that exist, installs
-// only of package files that exist, nothing for a slot without a name.
+// Sounds and vehicles.bin: installs only of package files that exist,
+// nothing for a slot without a name, and backups only of the game files
+// the run replaces.
 TEST(InstallOptional, OnlyExistingFilesAndNamedSlots) {
   FakeFileSystem fs;
   fs.AddFile(P + "models\\car.4ds", "pkg model");
@@ -303,81 +375,94 @@ TEST(InstallOptional, OnlyExistingFilesAndNamedSlots) {
   r.car.TargetSound1 = "s_1.wav";
   r.car.TargetHorn = "";
 
-  EXPECT_TRUE(InstallFiles(r, fs).empty());
-  const Log expected = {
-      Copy(P + "models\\car.4ds", G + "models\\car1.4ds"),
-      Copy(P + "models\\car.4ds", G + "models\\car1_lod.4ds"),
-      "mkdir " + G + "install_backup",
-      Keep(G + "sounds\\s_on.wav", G + "install_backup\\s_on.wav"),
-      Keep(G + "sounds\\s_0.wav", G + "install_backup\\s_0.wav"),
-      Copy(P + "sounds\\on.wav", G + "sounds\\s_on.wav"),
-      Keep(G + "tables\\vehicles.bin", G + "install_backup\\vehicles.bin"),
-  };
+  EXPECT_EQ(InstallFiles(r, fs).kind, Outcome::kInstalled);
+  const Log expected = Join(
+      {{"mkdir " + G + "install_backup",
+        Stage(G + "sounds\\s_on.wav", G + "install_backup\\s_on.wav"),
+        Keep(G + "sounds\\s_on.wav", G + "install_backup\\s_on.wav")},
+       StagedThenPlaced({{P + "models\\car.4ds", G + "models\\car1.4ds"},
+                         {P + "models\\car.4ds", G + "models\\car1_lod.4ds"},
+                         {P + "sounds\\on.wav", G + "sounds\\s_on.wav"}})});
   EXPECT_EQ(fs.log(), expected);
+  EXPECT_EQ(fs.Content(G + "sounds\\s_0.wav"), "game 0");
   EXPECT_EQ(fs.Content(G + "tables\\vehicles.bin"), "game vehicles");
+  // Neither is replaced, so neither is saved.
+  EXPECT_FALSE(fs.Content(G + "install_backup\\s_0.wav"));
+  EXPECT_FALSE(fs.Content(G + "install_backup\\vehicles.bin"));
 }
 
-// Copies that were meant to land and did not are listed, and the game file
-// they were meant to replace is left as it was.
-TEST(InstallFailures, FailedCopiesAreListed) {
+// What stops a run before it writes (a package file missing, too little
+// room) refuses it with nothing written; a game file that cannot be replaced
+// is listed, keeps its content, and the rest of the run lands.
+TEST(InstallFailures, FailuresAreListed) {
   struct Case {
     const char* name;
     std::function<void(FakeFileSystem&, InstallRequest&)> arrange;
+    Outcome::Kind kind;
     std::vector<Failure> expected;
     const char* checkFile;  // a game file and what it must hold afterwards
     const char* checkContent;
   };
+  Failure noRoom{G, "", sys::kErrorDiskFull};
+  noRoom.why = Failure::kNoRoom;
+  // The new files, and the originals of the sounds and vehicles.bin.
+  noRoom.needed = 9 + 9 + 9 + 7 + 9 + (6 + 7 + 5 + 5 + 8) + 1000 + (7 + 9 + 13);
+  noRoom.free = 1500 - (81 + 1000) - 75;  // the package and the game take the rest
   const Case cases[] = {
       {"texture the package lacks",
        [](FakeFileSystem&, InstallRequest& r) { r.textureNames.push_back("tyre.bmp"); },
-       {{G + "maps\\tyre.bmp", P + "maps\\tyre.bmp", sys::kErrorFileNotFound}},
+       Outcome::kRefused,
+       {{P + "maps\\tyre.bmp", "", sys::kErrorFileNotFound, true}},
        nullptr,
        nullptr},
-      {"missing model source",
+      {"missing model source, listed once for its two targets",
        [](FakeFileSystem&, InstallRequest& r) { r.modelSource = P + "models\\gone.4ds"; },
-       {{G + "models\\car1.4ds", P + "models\\gone.4ds", sys::kErrorFileNotFound},
-        {G + "models\\car1_lod.4ds", P + "models\\gone.4ds", sys::kErrorFileNotFound}},
+       Outcome::kRefused,
+       {{P + "models\\gone.4ds", "", sys::kErrorFileNotFound, true}},
        "models\\car1.4ds",
        "game car1"},
-      {"write-protected game model",
-       [](FakeFileSystem& fs, InstallRequest&) {
-         fs.AddFile(G + "models\\car1_wreck.4ds", "game car1_wreck");
-         fs.SetReadOnly(G + "models\\car1_wreck.4ds");
-       },
-       {{G + "models\\car1_wreck.4ds", P + "models\\car_extra.4ds", sys::kErrorAccessDenied}},
-       "models\\car1_wreck.4ds",
-       "game car1_wreck"},
+      {"missing colour file refuses the run",
+       [](FakeFileSystem&, InstallRequest& r) { r.colourName = "green.bmp"; },
+       Outcome::kRefused,
+       {{P + "color\\green.bmp", "", sys::kErrorFileNotFound, true}},
+       "maps\\body.bmp",
+       "game body"},
       {"disk full",
        [](FakeFileSystem& fs, InstallRequest&) {
          fs.AddFile(P + "tables\\vehicles.bin", std::string(1000, 'v'));
          fs.SetCapacity(1500);
        },
-       {{G + "tables\\vehicles.bin", P + "tables\\vehicles.bin", sys::kErrorDiskFull}},
+       Outcome::kRefused,
+       {noRoom},
        "tables\\vehicles.bin",
        "game vehicles"},
+      {"write-protected game model",
+       [](FakeFileSystem& fs, InstallRequest&) { fs.SetReadOnly(G + "models\\car1_wreck.4ds"); },
+       Outcome::kPartly,
+       {{G + "models\\car1_wreck.4ds", P + "models\\car_extra.4ds", sys::kErrorAccessDenied}},
+       "models\\car1_wreck.4ds",
+       "game car1_wreck"},
       {"one target twice, listed once",
        [](FakeFileSystem& fs, InstallRequest& r) {
          r.car.TargetModel2 = "CAR1.4ds";
          fs.FailWrite(G + "models\\car1.4ds", sys::kErrorSharingViolation);
        },
-       {{G + "models\\CAR1.4ds", P + "models\\car.4ds", sys::kErrorSharingViolation}},
+       Outcome::kPartly,
+       {{G + "models\\car1.4ds", P + "models\\car.4ds", sys::kErrorSharingViolation}},
        "models\\car1.4ds",
        "game car1"},
-      {"Standard colour repeating a failed texture, listed once",
+      {"Standard colour over a failed texture, listed once",
        [](FakeFileSystem& fs, InstallRequest& r) {
          r.colourIndex = 0;
          fs.FailWrite(G + "maps\\body.bmp", sys::kErrorAccessDenied);
        },
+       Outcome::kPartly,
        {{G + "maps\\body.bmp", P + "maps\\body.bmp", sys::kErrorAccessDenied}},
        "maps\\body.bmp",
        "game body"},
-      {"missing colour file keeps the package's texture",
-       [](FakeFileSystem&, InstallRequest& r) { r.colourName = "green.bmp"; },
-       {{G + "maps\\body.bmp", P + "color\\green.bmp", sys::kErrorFileNotFound}},
-       "maps\\body.bmp",
-       "pkg body"},
-      {"colour entry landing where the texture copy failed",
+      {"colour entry in place of a texture the package lacks",
        [](FakeFileSystem&, InstallRequest& r) { r.textureNames = {"tyre.bmp"}; },
+       Outcome::kInstalled,
        {},
        "maps\\tyre.bmp",
        "pkg red"},
@@ -392,28 +477,35 @@ TEST(InstallFailures, FailedCopiesAreListed) {
     r.backupModels = false;
     c.arrange(fs, r);
 
-    EXPECT_EQ(InstallFiles(r, fs), c.expected);
+    const Outcome outcome = InstallFiles(r, fs);
+    EXPECT_EQ(outcome.kind, c.kind);
+    EXPECT_EQ(outcome.failures, c.expected);
     if (c.checkFile != nullptr) {
       EXPECT_EQ(fs.Content(G + c.checkFile), c.checkContent);
     }
-    EXPECT_EQ(fs.Content(G + "sounds\\car_0.wav"), "pkg 0");  // the run went on
+    if (c.kind == Outcome::kRefused) {
+      EXPECT_TRUE(fs.log().empty());
+      EXPECT_TRUE(outcome.installed.empty());
+    } else {
+      EXPECT_EQ(fs.Content(G + "sounds\\car_0.wav"), "pkg 0");  // the run went on
+      for (const Failure& failure : c.expected) {
+        EXPECT_EQ(std::count(outcome.installed.begin(), outcome.installed.end(), failure.path), 0);
+      }
+    }
   }
 }
 
-// A game file whose backup failed is not overwritten; the skipped copy is
-// listed with the backup's code, and the rest of the run goes on.
-TEST(InstallFailures, NoOverwriteAfterFailedBackup) {
+// An original that cannot be saved stops the run before any game file is
+// replaced, and whatever the run had saved, staged or made goes again.
+TEST(InstallFailures, FailedBackupStopsTheRunWithNothingWritten) {
   struct Case {
     const char* gameFile;
     const char* backupName;
-    const char* source;
   };
   const Case cases[] = {
-      {"models\\car1_lod.4ds", "car1_lod.4ds", "models\\car.4ds"},
-      {"sounds\\horn_x.wav", "horn_x.wav", "sounds\\horn.wav"},
-      {"tables\\vehicles.bin", "vehicles.bin", "tables\\vehicles.bin"},
-      // The texture and then the colour variant were meant to land on it.
-      {"maps\\body.bmp", "body.bmp", "color\\red.bmp"},
+      {"models\\car1.4ds", "car1.4ds"},         {"models\\car1_lod.4ds", "car1_lod.4ds"},
+      {"sounds\\horn_x.wav", "horn_x.wav"},     {"tables\\vehicles.bin", "vehicles.bin"},
+      {"maps\\body.bmp", "body.bmp"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.gameFile);
@@ -424,18 +516,16 @@ TEST(InstallFailures, NoOverwriteAfterFailedBackup) {
     const std::string game = G + c.gameFile;
     const std::string backup = G + "install_backup\\" + c.backupName;
     fs.FailWrite(backup, sys::kErrorDiskFull);
-    const std::optional<std::string> before = fs.Content(game);
+    const auto files = fs.Files();
 
-    const std::vector<Failure> expected = {{backup, game, sys::kErrorDiskFull},
-                                           {game, P + c.source, sys::kErrorDiskFull}};
-    EXPECT_EQ(InstallFiles(FullRequest(), fs), expected);
-    EXPECT_EQ(fs.Content(game), before);
-    EXPECT_EQ(fs.Content(G + "models\\car1.4ds"), "pkg model");
-    EXPECT_EQ(fs.Content(G + "install_backup\\car1.4ds"), "game car1");
+    const Outcome outcome = InstallFiles(FullRequest(), fs);
+    EXPECT_EQ(outcome.kind, Outcome::kStopped);
+    EXPECT_EQ(outcome.failures, (std::vector<Failure>{{backup, game, sys::kErrorDiskFull}}));
+    EXPECT_TRUE(outcome.installed.empty());
+    EXPECT_EQ(fs.Files(), files);
+    EXPECT_FALSE(fs.IsFolder(G + "install_backup"));
     for (const std::string& line : fs.log()) {
-      const bool copiesOntoIt = line.rfind("copy ", 0) == 0 && line.size() >= game.size() &&
-                                line.compare(line.size() - game.size(), game.size(), game) == 0;
-      EXPECT_FALSE(copiesOntoIt) << line;
+      EXPECT_NE(line.rfind("copy ", 0), 0u) << line;  // no game file was replaced
     }
   }
 }
@@ -446,14 +536,13 @@ TEST(InstallBackups, FirstBackupSurvivesLaterInstalls) {
   AddPackage(fs);
   fs.AddFolder(G);
   AddFullGame(fs);
-  EXPECT_TRUE(InstallFiles(FullRequest(), fs).empty());
+  EXPECT_EQ(InstallFiles(FullRequest(), fs).kind, Outcome::kInstalled);
   fs.ClearLog();
-  EXPECT_TRUE(InstallFiles(FullRequest(), fs).empty());
+  EXPECT_EQ(InstallFiles(FullRequest(), fs).kind, Outcome::kInstalled);
 
-  const Log& log = fs.log();
-  EXPECT_NE(std::find(log.begin(), log.end(),
-                      Keep(G + "models\\car1.4ds", G + "install_backup\\car1.4ds")),
-            log.end());
+  for (const std::string& line : fs.log()) {
+    EXPECT_EQ(line.find(" -> " + G + "install_backup\\car1.4ds"), std::string::npos) << line;
+  }
   EXPECT_EQ(fs.Content(G + "install_backup\\car1.4ds"), "game car1");
   EXPECT_EQ(fs.Content(G + "install_backup\\car1_wreck.4ds"), "game car1_wreck");
   EXPECT_EQ(fs.Content(G + "install_backup\\horn_x.wav"), "game horn");
@@ -462,7 +551,8 @@ TEST(InstallBackups, FirstBackupSurvivesLaterInstalls) {
 }
 
 // A model the game lacks needs no saving: no backup of it, nothing listed,
-// and the other two are saved.
+// and the one it has is saved. Without an extra model the game keeps its
+// third model, and nothing of it is saved.
 TEST(InstallBackups, MissingGameModelIsNoFailure) {
   FakeFileSystem game;
   AddPackage(game);
@@ -471,13 +561,14 @@ TEST(InstallBackups, MissingGameModelIsNoFailure) {
   InstallRequest r = FullRequest();
   r.extraModelSource.clear();
 
-  EXPECT_TRUE(InstallFiles(r, game).empty());
+  const Outcome outcome = InstallFiles(r, game);
+  EXPECT_EQ(outcome.kind, Outcome::kInstalled);
+  EXPECT_TRUE(outcome.failures.empty());
   EXPECT_EQ(game.Content(G + "install_backup\\car1.4ds"), "game car1");
   EXPECT_FALSE(game.Content(G + "install_backup\\car1_lod.4ds"));
-  EXPECT_EQ(game.Content(G + "install_backup\\car1_wreck.4ds"), "game car1_wreck");
   EXPECT_EQ(game.Content(G + "models\\car1_lod.4ds"), "pkg model");
-  // Without an extra model the game's third model stays, its backup made.
   EXPECT_EQ(game.Content(G + "models\\car1_wreck.4ds"), "game car1_wreck");
+  EXPECT_FALSE(game.Content(G + "install_backup\\car1_wreck.4ds"));
 }
 
 // The game path as typed becomes the game folder with its closing separator.
@@ -510,7 +601,7 @@ TEST(InstallBackups, GameTexturesAreSavedBeforeTheyAreOverwritten) {
   InstallRequest r = FullRequest();
   r.installSounds = r.backupSounds = r.installVehicles = r.backupVehicles = false;
 
-  EXPECT_TRUE(InstallFiles(r, fs).empty());
+  EXPECT_EQ(InstallFiles(r, fs).kind, Outcome::kInstalled);
   EXPECT_EQ(fs.Content(G + "install_backup\\body.bmp"), "game body");
   EXPECT_EQ(fs.Content(G + "install_backup\\glass.bmp"), "first saved glass");
   EXPECT_EQ(fs.Content(G + "maps\\body.bmp"), "pkg red");
@@ -522,13 +613,14 @@ TEST(InstallBackups, GameTexturesAreSavedBeforeTheyAreOverwritten) {
   fresh.AddFolder(G);
   AddFullGame(fresh);
   r.backupModels = false;
-  EXPECT_TRUE(InstallFiles(r, fresh).empty());
+  EXPECT_EQ(InstallFiles(r, fresh).kind, Outcome::kInstalled);
   EXPECT_FALSE(fresh.Content(G + "install_backup\\body.bmp"));
 }
 
 // Texture names with an inner folder: the folders are made one level at a
-// time below maps\ and install_backup\; one that cannot be made is the
-// failure of that file alone, never blamed on the package.
+// time below maps\ and install_backup\, before the files that go in them. A
+// file where one of them must be made refuses the whole run (183), never
+// blamed on the package.
 TEST(InstallTextures, InnerFoldersAreCreated) {
   FakeFileSystem fs;
   AddPackage(fs);
@@ -544,61 +636,62 @@ TEST(InstallTextures, InnerFoldersAreCreated) {
   r.colourOffered = false;
   r.textureNames = {"body\\door\\left.bmp", "trim/chrome.bmp", "hood\\hood.bmp"};
 
-  const std::vector<Failure> failures = InstallFiles(r, fs);
-  ASSERT_EQ(failures.size(), 1u);
-  EXPECT_EQ(failures[0].destination, G + "maps\\hood\\hood.bmp");
-  EXPECT_EQ(failures[0].code, sys::kErrorAlreadyExists);
-  EXPECT_FALSE(failures[0].sourceMissing);
+  Outcome outcome = InstallFiles(r, fs);
+  EXPECT_EQ(outcome.kind, Outcome::kRefused);
+  ASSERT_EQ(outcome.failures.size(), 1u);
+  EXPECT_EQ(outcome.failures[0].path, G + "maps\\hood");
+  EXPECT_EQ(outcome.failures[0].code, sys::kErrorAlreadyExists);
+  EXPECT_FALSE(outcome.failures[0].sourceMissing);
+  EXPECT_TRUE(fs.log().empty());
+  EXPECT_EQ(fs.Content(G + "maps\\hood"), "a file in the way");
+
+  ASSERT_EQ(fs.RemoveFile(G + "maps\\hood"), 0u);
+  fs.ClearLog();
+  outcome = InstallFiles(r, fs);
+  EXPECT_EQ(outcome.kind, Outcome::kInstalled);
   EXPECT_EQ(fs.Content(G + "maps\\body\\door\\left.bmp"), "pkg left");
   EXPECT_EQ(fs.Content(G + "install_backup\\body\\door\\left.bmp"), "game left");
   EXPECT_EQ(fs.Content(G + "maps\\trim\\chrome.bmp"), "pkg chrome");
-  EXPECT_EQ(fs.Content(G + "maps\\hood"), "a file in the way");
+  EXPECT_EQ(fs.Content(G + "maps\\hood\\hood.bmp"), "pkg hood");
   const Log& log = fs.log();
   const auto at = [&](const std::string& line) {
-    return std::find(log.begin(), log.end(), line) - log.begin();
+    const auto found = std::find(log.begin(), log.end(), line);
+    EXPECT_NE(found, log.end()) << line;
+    return found - log.begin();
   };
   EXPECT_LT(at("mkdir " + G + "install_backup\\body"),
             at("mkdir " + G + "install_backup\\body\\door"));
   EXPECT_LT(at("mkdir " + G + "install_backup\\body\\door"),
-            at(Keep(G + "maps\\body\\door\\left.bmp", G + "install_backup\\body\\door\\left.bmp")));
+            at(Stage(G + "maps\\body\\door\\left.bmp", G + "install_backup\\body\\door\\left.bmp")));
   EXPECT_LT(at("mkdir " + G + "maps\\trim"),
-            at(Copy(P + "maps\\trim/chrome.bmp", G + "maps\\trim/chrome.bmp")));
-  EXPECT_LT(at(Copy(P + "maps\\trim/chrome.bmp", G + "maps\\trim/chrome.bmp")),
-            static_cast<std::ptrdiff_t>(log.size()));
+            at(Stage(P + "maps\\trim/chrome.bmp", G + "maps\\trim/chrome.bmp")));
+  EXPECT_LT(at("mkdir " + G + "maps\\hood"),
+            at(Stage(P + "maps\\hood\\hood.bmp", G + "maps\\hood\\hood.bmp")));
+  at(Copy(P + "maps\\trim/chrome.bmp", G + "maps\\trim/chrome.bmp"));
 }
 
-// A missing source and a missing destination folder give the same codes;
-// only the first is the package's fault.
-TEST(InstallFailures, MissingSourceIsToldApartFromAMissingFolder) {
-  FakeFileSystem fs;
-  AddPackage(fs);
-  fs.AddFolder(G);
-  InstallRequest r = FullRequest();
-  r.backupModels = r.installSounds = r.backupSounds = r.installVehicles = r.backupVehicles = false;
-  r.textureNames = {"tyre.bmp"};
-  r.colourOffered = false;
-  const std::vector<Failure> failures = InstallFiles(r, fs);
-  ASSERT_EQ(failures.size(), 1u);
-  EXPECT_TRUE(failures[0].sourceMissing);
-}
-
-// A folder that stops the run carries the failures seen before it.
-TEST(InstallFolderError, StoppedRunKeepsEarlierFailures) {
-  FakeFileSystem fs;
-  AddPackage(fs);
-  fs.AddFolder(G);
-  fs.AddFile(G + "sounds", "in the way");
-  InstallRequest r = FullRequest();
-  r.textureNames.push_back("tyre.bmp");
-  try {
-    InstallFiles(r, fs);
-    ADD_FAILURE() << "no error";
-  } catch (const install::Stopped& stopped) {
-    EXPECT_EQ(stopped.code(), sys::kErrorAlreadyExists);
-    EXPECT_STREQ(stopped.what(), "I/O-Fehler 183");
-    const std::vector<Failure> expected = {
-        {G + "maps\\tyre.bmp", P + "maps\\tyre.bmp", sys::kErrorFileNotFound}};
-    EXPECT_EQ(stopped.failures, expected);
+// A package file that is not there is the package's fault, whether the file
+// or its folder is missing (Windows gives 2 and 3).
+TEST(InstallFailures, MissingSourceIsThePackagesFault) {
+  const struct {
+    const char* texture;
+    unsigned code;
+  } cases[] = {{"tyre.bmp", sys::kErrorFileNotFound},
+               {"wheels\\tyre.bmp", sys::kErrorPathNotFound}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.texture);
+    FakeFileSystem fs;
+    AddPackage(fs);
+    fs.AddFolder(G);
+    InstallRequest r = FullRequest();
+    r.backupModels = r.installSounds = r.backupSounds = r.installVehicles = r.backupVehicles =
+        false;
+    r.textureNames = {c.texture};
+    r.colourOffered = false;
+    const Outcome outcome = InstallFiles(r, fs);
+    EXPECT_EQ(outcome.kind, Outcome::kRefused);
+    EXPECT_EQ(outcome.failures,
+              (std::vector<Failure>{{P + "maps\\" + c.texture, "", c.code, true}}));
   }
 }
 
@@ -610,12 +703,16 @@ TEST(InstallFolders, FoldersWrittenToAreTidiedOnce) {
   fs.AddFile(P + "maps\\body\\door.bmp", "pkg door");
   fs.AddFolder(G);
   AddFullGame(fs);
+  fs.AddFile(G + "maps\\body\\door.bmp", "game door");
+  const std::string stale = G + "maps\\" + sys::TemporaryFileName(7, 1);
+  fs.AddFile(stale, "left by a killed run");
   InstallRequest r = FullRequest();
   r.textureNames = {"body.bmp", "body\\door.bmp"};
-  EXPECT_TRUE(InstallFiles(r, fs).empty());
-  const Log expected = {G + "install_backup", G + "models", G + "maps",
-                        G + "maps\\body",     G + "sounds", G + "tables"};
+  EXPECT_EQ(InstallFiles(r, fs).kind, Outcome::kInstalled);
+  const Log expected = {G + "models", G + "install_backup", G + "maps", G + "maps\\body",
+                        G + "install_backup\\body", G + "sounds", G + "tables"};
   EXPECT_EQ(fs.tidied(), expected);
+  EXPECT_FALSE(fs.IsFile(stale));
 }
 
 }  // namespace
@@ -640,66 +737,70 @@ TEST(InstallHeldFiles, OneRetryBudgetForTheWholeRun) {
     fs.HoldOpen(G + "maps\\" + name);
   }
 
-  const std::vector<Failure> failures = InstallFiles(request, fs);
-  ASSERT_EQ(failures.size(), 12u);
+  const Outcome outcome = InstallFiles(request, fs);
+  EXPECT_EQ(outcome.kind, Outcome::kPartly);
+  ASSERT_EQ(outcome.failures.size(), 12u);
   for (int i = 0; i < 12; ++i) {
     const std::string name = "held" + std::to_string(i) + ".bmp";
-    EXPECT_EQ(failures[i],
+    EXPECT_EQ(outcome.failures[i],
               (Failure{G + "maps\\" + name, P + "maps\\" + name, sys::kErrorSharingViolation}));
     EXPECT_EQ(fs.Content(G + "maps\\" + name), "game " + name);
   }
   EXPECT_EQ(fs.sleptMs, 2000u);
   EXPECT_EQ(fs.Content(G + "maps\\glass.bmp"), "pkg glass");
   EXPECT_EQ(fs.Content(G + "tables\\vehicles.bin"), "pkg vehicles");
+  // The staged copies of the held files do not stay behind.
+  EXPECT_EQ(fs.ListEntries(G + "maps").size(), 14u);
 
   // The next run has its own budget again.
   fs.sleptMs = 0;
-  EXPECT_EQ(InstallFiles(request, fs).size(), 12u);
+  EXPECT_EQ(InstallFiles(request, fs).failures.size(), 12u);
   EXPECT_EQ(fs.sleptMs, 2000u);
 }
 
-// What a progress display learns: every copy before and after it, in the
-// run's order, with the count of copies behind it never past the total.
+// What a progress display reads while the run works: the file being
+// written, a count that only grows and stays below the total, and the total
+// reached before the game's files are replaced.
 TEST(InstallProgress, EveryCopyIsToldInOrder) {
-  struct Recorder : install::Progress {
-    void Copying(const std::string& destination, std::size_t done, std::size_t total) override {
-      events.push_back("copying " + destination);
-      EXPECT_EQ(done, copied);
-      EXPECT_LT(done, total);
-      totals.push_back(total);
+  struct Watched : FakeFileSystem {
+    const install::ProgressSnapshot* progress = nullptr;
+    std::vector<install::ProgressSnapshot::View> atStage;
+    Log stagedTo;
+    std::optional<install::ProgressSnapshot::View> atFirstPlacing;
+    unsigned Stage(const std::string& from, const std::string& to, std::string& staged,
+                   const std::function<void(std::string_view)>& sink) override {
+      atStage.push_back(progress->Read());
+      stagedTo.push_back(to);
+      return FakeFileSystem::Stage(from, to, staged, sink);
     }
-    void Copied(const std::string& destination, unsigned code, bool backup) override {
-      events.push_back((backup ? "saved " : "copied ") + destination + " " + std::to_string(code));
-      ++copied;
+    unsigned Place(const std::string& staged, const std::string& to, bool keepExisting) override {
+      if (!keepExisting && !atFirstPlacing) atFirstPlacing = progress->Read();
+      return FakeFileSystem::Place(staged, to, keepExisting);
     }
-    Log events;
-    std::vector<std::size_t> totals;
-    std::size_t copied = 0;
   };
   for (const bool fullGame : {true, false}) {
     SCOPED_TRACE(fullGame ? "full game" : "empty game");
-    FakeFileSystem fs;
+    Watched fs;
     AddPackage(fs);
     fs.AddFolder(G);
     if (fullGame) AddFullGame(fs);
-    fs.FailWrite(G + "maps\\glass.bmp", sys::kErrorAccessDenied);
-    Recorder recorder;
-    const InstallRequest request = FullRequest();
-    InstallFiles(request, fs, &recorder);
+    install::ProgressSnapshot progress;
+    fs.progress = &progress;
 
-    // The same copies as the file system saw, each told before and after.
-    Log expected;
-    for (const std::string& entry : fs.log()) {
-      if (entry.rfind("mkdir ", 0) == 0) continue;
-      const std::string destination = entry.substr(entry.find(" -> ") + 4);
-      const bool backup = entry.rfind("keep ", 0) == 0;
-      const bool failed = destination == G + "maps\\glass.bmp";
-      expected.push_back("copying " + destination);
-      expected.push_back((backup ? "saved " : "copied ") + destination + (failed ? " 5" : " 0"));
+    EXPECT_EQ(InstallFiles(FullRequest(), fs, &progress).kind, Outcome::kInstalled);
+    ASSERT_EQ(fs.atStage.size(), fullGame ? 18u : 11u);
+    for (std::size_t i = 0; i < fs.atStage.size(); ++i) {
+      SCOPED_TRACE(fs.stagedTo[i]);
+      EXPECT_EQ(fs.atStage[i].file, fs.stagedTo[i]);
+      EXPECT_LT(fs.atStage[i].done, fs.atStage[i].total);
+      if (i > 0) {
+        EXPECT_GT(fs.atStage[i].done, fs.atStage[i - 1].done);
+      }
+      EXPECT_EQ(fs.atStage[i].total, fs.atStage[0].total);
     }
-    EXPECT_EQ(recorder.events, expected);
-    EXPECT_EQ(recorder.totals,
-              std::vector<std::size_t>(recorder.copied, install::MaxCopies(request)));
+    ASSERT_TRUE(fs.atFirstPlacing);
+    EXPECT_EQ(fs.atFirstPlacing->done, fs.atStage[0].total);
+    EXPECT_EQ(fs.atFirstPlacing->total, fs.atStage[0].total);
   }
 }
 

@@ -100,13 +100,19 @@ class RestoreOnDisk : public ::testing::Test {
     return folders;
   }
 
+  // Installs `request`; whether it landed whole.
+  bool Install(const install::InstallRequest& request) const {
+    const install::Outcome outcome = install::InstallFiles(request, system_);
+    return outcome.kind == install::Outcome::kInstalled && outcome.failures.empty();
+  }
+
   std::optional<test_support::DiskFolder> disk_;
   sys::FileSystem& system_ = sys::SystemFileSystem();
 };
 
 TEST_F(RestoreOnDisk, InstallThenRestoreGivesTheGameBackByteForByte) {
   const Files original = Played();
-  ASSERT_TRUE(install::InstallFiles(Request("a"), system_).empty());
+  ASSERT_TRUE(Install(Request("a")));
   ASSERT_NE(Played(), original);
 
   const RestoreResult result = install::RestoreNewest(system_, Game());
@@ -124,9 +130,9 @@ TEST_F(RestoreOnDisk, TwoPackagesOverOneCarWalkBackToTheOriginals) {
     TearDown();
     SetUp();
     const Files original = Played();
-    ASSERT_TRUE(install::InstallFiles(Request("a"), system_).empty());
+    ASSERT_TRUE(Install(Request("a")));
     const Files afterA = Played();
-    ASSERT_TRUE(install::InstallFiles(Request("b", secondBackup), system_).empty());
+    ASSERT_TRUE(Install(Request("b", secondBackup)));
     EXPECT_EQ(Read("game\\models\\car1.4ds"), "model of b");
     // The flat backup still holds the game's own files, never package a's.
     EXPECT_EQ(Read("game\\install_backup\\car1.4ds"), "game car1");
@@ -147,7 +153,7 @@ TEST_F(RestoreOnDisk, TwoPackagesOverOneCarWalkBackToTheOriginals) {
 }
 
 TEST_F(RestoreOnDisk, PlayerChangedFileIsKeptAndListed) {
-  ASSERT_TRUE(install::InstallFiles(Request("a"), system_).empty());
+  ASSERT_TRUE(Install(Request("a")));
   Write("game\\maps\\glass.bmp", "the player's glass");
   fs::remove(Native("game\\maps\\body.bmp"));
 
@@ -169,9 +175,10 @@ TEST_F(RestoreOnDisk, FailedInstallationRecordsWhatItWroteAndUndoesIt) {
   fs::permissions(Native("game\\models\\car1_lod.4ds"),
                   fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
-  const std::vector<install::Failure> failures = install::InstallFiles(Request("a"), system_);
-  ASSERT_EQ(failures.size(), 1u);
-  EXPECT_EQ(failures[0].destination, Game() + "models\\car1_lod.4ds");
+  const install::Outcome outcome = install::InstallFiles(Request("a"), system_);
+  EXPECT_EQ(outcome.kind, install::Outcome::kPartly);
+  ASSERT_EQ(outcome.failures.size(), 1u);
+  EXPECT_EQ(outcome.failures[0].path, Game() + "models\\car1_lod.4ds");
 
   const install::LoadedRecord loaded = install::LoadRecord(system_, Game());
   ASSERT_TRUE(loaded.usable());
@@ -204,7 +211,7 @@ TEST_F(RestoreOnDisk, FoldersTheInstallationMadeGoWithItUnlessTheyHoldSomething)
     install::InstallRequest request = Request("a");
     request.textureNames.push_back("wheels\\front\\rim.bmp");
     request.textureNames.push_back("decals\\logo.bmp");
-    ASSERT_TRUE(install::InstallFiles(request, system_).empty());
+    ASSERT_TRUE(Install(request));
     EXPECT_EQ(Read("game\\maps\\wheels\\front\\rim.bmp"), "rim of a");
     EXPECT_EQ(Read("game\\install_backup\\decals\\logo.bmp"), "game logo");
     EXPECT_EQ(Read("game\\sounds\\horn_x.wav"), "horn of a");
@@ -227,25 +234,37 @@ TEST_F(RestoreOnDisk, FoldersTheInstallationMadeGoWithItUnlessTheyHoldSomething)
   }
 }
 
+// Every game file it meant to replace is write-protected: the run writes
+// nothing, so maps\, which it made, goes again and nothing is recorded.
 TEST_F(RestoreOnDisk, InstallationThatWroteNothingTakesItsFoldersAway) {
   install::InstallRequest request = Request("a");
-  request.modelSource = Game() + "missing.4ds";
   request.extraModelSource.clear();
-  request.textureNames = {"wheels\\rim.bmp"};  // not in the package either
+  request.textureNames.clear();
   request.colourOffered = false;
   request.installSounds = request.installVehicles = false;
   request.backupModels = request.backupSounds = request.backupVehicles = false;
   fs::remove_all(Native("game\\maps"));
+  for (const char* model : {"game\\models\\car1.4ds", "game\\models\\car1_lod.4ds"}) {
+    fs::permissions(Native(model),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+  }
+  const Files original = Played();
   const std::vector<std::string> folders = Folders();
-  EXPECT_FALSE(install::InstallFiles(request, system_).empty());
-  EXPECT_EQ(Folders(), folders);  // no maps\, no maps\wheels\ left behind
+  const install::Outcome outcome = install::InstallFiles(request, system_);
+  EXPECT_EQ(outcome.kind, install::Outcome::kPartly);
+  EXPECT_EQ(outcome.failures.size(), 2u);
+  EXPECT_TRUE(outcome.installed.empty());
+  EXPECT_EQ(Folders(), folders);  // no maps\ left behind
+  EXPECT_EQ(Played(), original);
+  EXPECT_EQ(Backups(), Files{});
   EXPECT_TRUE(install::LoadRecord(system_, Game()).record.installations.empty());
 }
 
 #ifdef _WIN32
 TEST_F(RestoreOnDisk, FileHeldByTheGameStopsTheRestoreWithEverythingKept) {
   const Files original = Played();
-  ASSERT_TRUE(install::InstallFiles(Request("a"), system_).empty());
+  ASSERT_TRUE(Install(Request("a")));
   const Files backups = Backups();
   HANDLE held = CreateFileW(Native("game\\models\\car1_lod.4ds").c_str(), GENERIC_READ,
                             FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,

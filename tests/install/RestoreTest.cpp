@@ -16,6 +16,7 @@ namespace {
 
 using install::Before;
 using install::LeftAlone;
+using install::Outcome;
 using install::RestoreResult;
 
 constexpr const char* kGame = "C:\\Mafia\\";
@@ -60,6 +61,12 @@ class RecordAndRestore : public ::testing::Test {
     return files;
   }
 
+  // Installs `request`; whether it landed whole.
+  bool Install(const install::InstallRequest& request) {
+    const Outcome outcome = install::InstallFiles(request, fs_);
+    return outcome.kind == Outcome::kInstalled && outcome.failures.empty();
+  }
+
   install::Record Recorded() const {
     const install::LoadedRecord loaded = install::LoadRecord(fs_, kGame);
     EXPECT_TRUE(loaded.usable());
@@ -69,23 +76,40 @@ class RecordAndRestore : public ::testing::Test {
   test_support::FakeFileSystem fs_;
 };
 
-TEST_F(RecordAndRestore, HeldFileStopsTheRestoreWithEverythingKept) {
+// A file that cannot be put back stops the restore at once, whatever the
+// reason; the record and every copy stay, and the next try goes on from
+// there.
+TEST_F(RecordAndRestore, FileThatCannotBePutBackStopsTheRestoreWithEverythingKept) {
   const auto before = Played();
-  ASSERT_TRUE(install::InstallFiles(Request(), fs_).empty());
+  ASSERT_TRUE(Install(Request()));
   const auto installed = GameFiles();
 
-  // The game holds one file being put back, and one that is to be removed.
-  for (const char* held : {"maps\\body.bmp", "models\\car1_lod.4ds"}) {
-    SCOPED_TRACE(held);
-    if (std::string(held) == "maps\\body.bmp") {
-      fs_.FailRemove(Game(held), sys::kErrorSharingViolation);
+  struct Case {
+    const char* file;
+    bool removing;  // the installation made it: it is to be removed
+    unsigned code;
+    RestoreResult::Outcome outcome;
+  };
+  // In the order the restore meets them, newest write first.
+  const Case cases[] = {
+      {"maps\\body.bmp", true, sys::kErrorSharingViolation, RestoreResult::kHeld},
+      {"models\\car1_lod.4ds", false, sys::kErrorSharingViolation, RestoreResult::kHeld},
+      {"models\\car1.4ds", false, sys::kErrorDiskFull, RestoreResult::kFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    if (c.removing) {
+      fs_.FailRemove(Game(c.file), c.code);
     } else {
-      fs_.FailWrite(Game(held), sys::kErrorSharingViolation);
+      fs_.FailWrite(Game(c.file), c.code);
     }
     const RestoreResult stopped = install::RestoreNewest(fs_, kGame);
-    EXPECT_EQ(stopped.outcome, RestoreResult::kHeld);
-    EXPECT_EQ(stopped.held, Game(held));
+    EXPECT_EQ(stopped.outcome, c.outcome);
+    EXPECT_EQ(stopped.held, Game(c.file));
+    EXPECT_EQ(stopped.code, c.code);
+    EXPECT_TRUE(stopped.left.empty());
     EXPECT_FALSE(stopped.complete());
+    EXPECT_EQ(fs_.Content(Game(c.file)), installed.at(Game(c.file)));
     // Record and copies stay; what is back already may be back.
     EXPECT_EQ(Recorded().installations.size(), 1u);
     for (const auto& [path, content] : installed) {
@@ -107,7 +131,7 @@ TEST_F(RecordAndRestore, HeldFileStopsTheRestoreWithEverythingKept) {
 TEST_F(RecordAndRestore, FilesChangedOrUnsavedOrWithoutTheirCopyAreLeftAndListed) {
   install::InstallRequest request = Request();
   request.backupSounds = false;  // the horn's original is not saved
-  ASSERT_TRUE(install::InstallFiles(request, fs_).empty());
+  ASSERT_TRUE(Install(request));
   fs_.AddFile(Game("models\\car1.4ds"), "the player's own");
   fs_.AddFile(Game("install_backup\\vehicles.bin"), "damaged");
 
@@ -136,7 +160,7 @@ TEST_F(RecordAndRestore, FilesChangedOrUnsavedOrWithoutTheirCopyAreLeftAndListed
 }
 
 TEST_F(RecordAndRestore, RecordThatIsNoRecordIsRefusedUntouched) {
-  ASSERT_TRUE(install::InstallFiles(Request(), fs_).empty());
+  ASSERT_TRUE(Install(Request()));
   std::string text = *fs_.Content(Game(install::kRecordFile));
   text.replace(text.find("file=models\\car1.4ds"), 20, "file=..\\..\\boot.ini");
   fs_.AddFile(Game(install::kRecordFile), text);
@@ -149,25 +173,30 @@ TEST_F(RecordAndRestore, RecordThatIsNoRecordIsRefusedUntouched) {
   EXPECT_TRUE(fs_.log().empty());
   EXPECT_EQ(GameFiles(), files);
 
-  // An installation over it installs, keeps the record as it is, and says so.
-  const std::vector<install::Failure> failures = install::InstallFiles(Request(), fs_);
-  ASSERT_EQ(failures.size(), 1u);
-  EXPECT_EQ(failures[0].destination, Game(install::kRecordFile));
-  EXPECT_EQ(failures[0].code, 13u);
-  EXPECT_EQ(fs_.Content(Game(install::kRecordFile)), text);
+  // An installation over it is refused too, since what it names could not be
+  // undone afterwards: nothing is written and the record stays as it is.
+  const Outcome outcome = install::InstallFiles(Request(), fs_);
+  EXPECT_EQ(outcome.kind, Outcome::kRefused);
+  ASSERT_EQ(outcome.failures.size(), 1u);
+  EXPECT_EQ(outcome.failures[0].path, Game(install::kRecordFile));
+  EXPECT_EQ(outcome.failures[0].code, 13u);
+  EXPECT_TRUE(fs_.log().empty());
+  EXPECT_EQ(GameFiles(), files);
 }
 
+// The record holds exactly the files that landed; a run stopped before any
+// game file was replaced leaves nothing, in the record or on the disk.
 TEST_F(RecordAndRestore, FailedInstallationRecordsExactlyWhatItWrote) {
   struct Case {
     const char* name;
     void (*fail)(test_support::FakeFileSystem&);
-    bool stops;
+    Outcome::Kind kind;
     std::vector<std::string> recorded;
   };
   const Case cases[] = {
       {"write-protected model",
        [](test_support::FakeFileSystem& fs) { fs.SetReadOnly(Game("models\\car1_lod.4ds")); },
-       false,
+       Outcome::kPartly,
        {"models\\car1.4ds", "models\\car1_wreck.4ds", "maps\\body.bmp", "maps\\glass.bmp",
         "sounds\\horn_x.wav", "tables\\vehicles.bin"}},
       {"sounds folder cannot be made",
@@ -176,46 +205,55 @@ TEST_F(RecordAndRestore, FailedInstallationRecordsExactlyWhatItWrote) {
          fs.RemoveFolder(Game("sounds"));
          fs.FailMakeFolder(Game("sounds"), sys::kErrorAccessDenied);
        },
-       true,
-       {"models\\car1.4ds", "models\\car1_lod.4ds", "models\\car1_wreck.4ds", "maps\\body.bmp",
-        "maps\\glass.bmp"}},
+       Outcome::kStopped,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs_ = test_support::FakeFileSystem();
     SetUp();
     c.fail(fs_);
+    const auto files = GameFiles();
     install::InstallRequest request = Request();
     request.backupSounds = false;
-    if (c.stops) {
-      EXPECT_THROW(install::InstallFiles(request, fs_), install::Stopped);
-    } else {
-      EXPECT_EQ(install::InstallFiles(request, fs_).size(), 1u);
-    }
+    const Outcome outcome = install::InstallFiles(request, fs_);
+    EXPECT_EQ(outcome.kind, c.kind);
+    EXPECT_EQ(outcome.failures.size(), 1u);
     const install::Record record = Recorded();
-    ASSERT_EQ(record.installations.size(), 1u);
     std::vector<std::string> recorded;
-    for (const install::RecordedFile& file : record.installations[0].files) {
-      recorded.push_back(file.path);
+    for (const install::Installation& installation : record.installations) {
+      EXPECT_FALSE(installation.unfinished);
+      for (const install::RecordedFile& file : installation.files) recorded.push_back(file.path);
     }
     EXPECT_EQ(recorded, c.recorded);
+    if (c.kind == Outcome::kStopped) {
+      EXPECT_EQ(GameFiles(), files);
+      EXPECT_FALSE(fs_.IsFolder(Game("install_backup")));
+      EXPECT_FALSE(fs_.IsFolder(Game("sounds")));
+    }
   }
 }
 
-TEST_F(RecordAndRestore, RecordThatCannotBeWrittenIsListed) {
+// A record that cannot be written stops the run before any game file is
+// touched: without it the installation could not be undone.
+TEST_F(RecordAndRestore, RecordThatCannotBeWrittenStopsTheRun) {
   fs_.AddFolder(Game("install_backup"));
   fs_.FailWrite(Game(install::kRecordFile), sys::kErrorDiskFull);
-  const std::vector<install::Failure> failures = install::InstallFiles(Request(), fs_);
-  ASSERT_EQ(failures.size(), 1u);
-  EXPECT_EQ(failures[0].destination, Game(install::kRecordFile));
-  EXPECT_EQ(failures[0].code, sys::kErrorDiskFull);
-  EXPECT_EQ(fs_.Content(Game("models\\car1.4ds")), "pkg model");
+  const auto files = GameFiles();
+  const Outcome outcome = install::InstallFiles(Request(), fs_);
+  EXPECT_EQ(outcome.kind, Outcome::kStopped);
+  ASSERT_EQ(outcome.failures.size(), 1u);
+  EXPECT_EQ(outcome.failures[0].path, Game(install::kRecordFile));
+  EXPECT_EQ(outcome.failures[0].code, sys::kErrorDiskFull);
+  EXPECT_TRUE(outcome.installed.empty());
+  EXPECT_EQ(GameFiles(), files);
+  EXPECT_EQ(fs_.Content(Game("models\\car1.4ds")), "game car1");
 }
 
 TEST_F(RecordAndRestore, EveryBackupDeclinedStillRecordsAndUndoesWhatItCan) {
   install::InstallRequest request = Request();
   request.backupModels = request.backupSounds = request.backupVehicles = false;
-  ASSERT_TRUE(install::InstallFiles(request, fs_).empty());
+  ASSERT_TRUE(Install(request));
   const install::Installation entry = Recorded().installations.at(0);
   EXPECT_EQ(entry.files.size(), 7u);
   const RestoreResult result = install::RestoreNewest(fs_, kGame);
@@ -230,8 +268,8 @@ TEST_F(RecordAndRestore, EveryBackupDeclinedStillRecordsAndUndoesWhatItCan) {
 TEST_F(RecordAndRestore, InstallingTwiceInOneRunRecordsEachFileOnce) {
   install::InstallRequest request = Request();
   request.car.TargetModel2 = request.car.TargetModel1;  // rows with one model name
-  request.colourIndex = 0;  // "Standard" writes the first texture a second time
-  ASSERT_TRUE(install::InstallFiles(request, fs_).empty());
+  request.colourIndex = 0;  // "Standard": the first texture once more
+  ASSERT_TRUE(Install(request));
   const install::Installation entry = Recorded().installations.at(0);
   int car1 = 0, body = 0;
   for (const install::RecordedFile& file : entry.files) {
