@@ -51,19 +51,22 @@ fi
 small=${SMALL:-4}
 
 note=""
+i386=1
+reason=$(bash "$root/scripts/wine-env.sh" i386) || i386=0
 if [[ -z ${PRESET:-} ]]; then
-  if reason=$(bash "$root/scripts/wine-env.sh" i386); then
-    PRESET=windows
-  else
+  PRESET=windows
+  if ((i386 == 0)); then
     PRESET=win64
-    note="32-bit Wine cannot run here ($reason): measuring the x86-64 build under 64-bit Wine"
+    note="32-bit Wine cannot run here, so the x86-64 build instead"
+    echo "bench-wine-install: $reason; measuring the x86-64 build under 64-bit Wine"
   fi
-elif [[ $PRESET == windows ]] && ! reason=$(bash "$root/scripts/wine-env.sh" i386); then
+elif [[ $PRESET == windows ]] && ((i386 == 0)); then
   echo "bench-wine-install: PRESET=windows, but $reason; use PRESET=win64" >&2
   exit 2
 fi
+bits="32-bit program under 32-bit Wine"
+[[ $PRESET == win64 ]] && bits="x86-64 program under 64-bit Wine"
 build=$(realpath -m "${BUILD_DIR:-$root/build/bench-wine-$PRESET}")
-[[ -n $note ]] && echo "bench-wine-install: $note"
 
 source_dir=$root
 if [[ -n ${REF:-} ]]; then
@@ -95,13 +98,13 @@ if [[ -d $QUORREL_WINEPREFIX ]]; then
 fi
 # shellcheck source=e2e/lib.sh
 source "$root/e2e/lib.sh"
-e2e_init "$build/quorrel.exe" "$build/e2e_driver.exe"
+e2e_init "$build/quorrel.exe" "$build/e2e/e2e_driver.exe"
 # Each run's steps go to a log; it is shown when something failed.
 log=$build/bench-wine-install.log
 : >"$log"
 trap 'rc=$?; e2e_cleanup; if ((rc != 0)); then
   echo "bench-wine-install: failed; the end of $log:" >&2; tail -n 25 "$log" >&2; fi' EXIT
-echo "bench-wine-install: $(wine --version), $PRESET build ($(file -b "$exe" | cut -d, -f1)), $repeats runs"
+echo "bench-wine-install: $(wine --version), $PRESET build, $bits, $repeats runs"
 
 # Row 1 of the car box and the game files it replaces (as e2e.install).
 row=1
@@ -152,12 +155,12 @@ make_game() {  # folder
 # paths: backups of the models and of the game's textures, the models, the
 # textures, backups of the sounds, the sounds, vehicles.bin's backup and
 # vehicles.bin, then the wizard's copy of itself.
-plan() {  # package game
+plan() {  # package game template
   local pkg=$1 game=$2 b=$2/install_backup i name
   for name in "${models[@]}"; do printf '%s\t%s\n' "$game/models/$name" "$b/$name"; done
   for ((i = 0; i < 100; i++)); do
     name=$(texture "$i")
-    [[ -f $game/maps/$name ]] && printf '%s\t%s\n' "$game/maps/$name" "$b/$name"
+    [[ -f $3/maps/$name ]] && printf '%s\t%s\n' "$game/maps/$name" "$b/$name"
   done
   printf '%s\t%s\n' "$pkg/models/bench.4ds" "$game/models/${models[0]}"
   printf '%s\t%s\n' "$pkg/models/bench.4ds" "$game/models/${models[1]}"
@@ -255,7 +258,7 @@ for divisor in 1 "$small"; do
   make_game "$template"
   mb=$(du -sb --exclude=quorrel.exe "$pkg" | awk '{printf "%.0f", $1 / 1e6}')
   # The expected game folder: the same copies made by cp.
-  plan "$pkg" "$game" >"$tmp/plan.unix"
+  plan "$pkg" "$game" "$template" >"$tmp/plan.unix"
   reset_game "$template"
   while IFS=$'\t' read -r from to; do
     mkdir -p "$(dirname "$to")"
@@ -302,6 +305,6 @@ for divisor in 1 "$small"; do
 done
 
 echo
-echo "medians of $repeats runs; $PRESET build, $(wine --version)${note:+; $note}:"
+echo "medians of $repeats runs; $PRESET build, $bits, $(wine --version)${note:+; $note}:"
 printf '%s\n' "${summary[@]}"
 e2e_finish >/dev/null
