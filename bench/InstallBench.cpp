@@ -169,12 +169,12 @@ std::uint64_t FolderBytes(const fs::path& folder) {
 
 int ChildInstall(const fs::path& game, const fs::path& package) {
   fs::create_directory(game);
-  const std::vector<install::Failure> failures =
+  const install::Outcome outcome =
       install::InstallFiles(Request(game, package), sys::SystemFileSystem());
-  for (const install::Failure& f : failures) {
-    std::cerr << "failed: " << f.destination << " (" << f.code << ")\n";
+  for (const install::Failure& f : outcome.failures) {
+    std::cerr << "failed: " << f.path << " (" << f.code << ")\n";
   }
-  return failures.empty() ? 0 : 1;
+  return outcome.kind == install::Outcome::kInstalled ? 0 : 1;
 }
 
 int Bench(const fs::path& base, int repeats, const std::vector<std::size_t>& sizesMiB) {

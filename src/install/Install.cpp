@@ -1,5 +1,6 @@
 #include "install/Install.h"
 
+#include <cctype>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,6 +18,19 @@ std::string GameFolder(const std::string& typed) {
   std::string folder = sys::TrimBlanks(typed);
   if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
   return folder;
+}
+
+bool IsFullFolder(const std::string& folder) {
+  const auto separator = [](char c) { return c == '\\' || c == '/'; };
+  if (folder.size() >= 3 && std::isalpha(static_cast<unsigned char>(folder[0])) &&
+      folder[1] == ':' && separator(folder[2])) {
+    return true;
+  }
+  // \\server\share, and the \\?\ and \\.\ forms that Windows reads as full.
+  if (folder.size() < 5 || !separator(folder[0]) || !separator(folder[1])) return false;
+  const std::size_t server = folder.find_first_of("\\/", 2);
+  return server != std::string::npos && server > 2 && server + 1 < folder.size() &&
+         !separator(folder[server + 1]);
 }
 
 namespace {
@@ -302,6 +316,9 @@ class Run {
         }
         if (there == hash) {
           file.before = Before{Before::kFound, hash, Relative(planned.backup)};
+        } else if (!journaled_) {
+          // Without a record no undo could use a second copy.
+          file.before = Before{Before::kUnsaved, "", ""};
         } else if (const unsigned code = KeepInOwnFolder(file, hash)) {
           return fail(OwnFolder(), code);
         }

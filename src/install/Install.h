@@ -24,6 +24,11 @@ namespace install {
 // empty.
 std::string GameFolder(const std::string& typed);
 
+// Whether `folder` names the same place from wherever it is used: a drive
+// and a path from its root ("C:\Games"), or a network share
+// ("\\server\share"); not "..\game", "game", "C:game" or "\game".
+bool IsFullFolder(const std::string& folder);
+
 // How far a run has come, written by the run and read by the window at its
 // own pace: no message per copy crosses between the threads.
 class ProgressSnapshot {
@@ -36,17 +41,31 @@ class ProgressSnapshot {
     View view;
     view.done = done_.load();
     view.total = total_.load();
-    if (const std::string* file = file_.load()) view.file = *file;
+    Lock();
+    view.file = file_;
+    Unlock();
     return view;
   }
-  // For the run. `file` must outlive the run (a path of its plan).
+  // For the run.
   void Start(std::size_t total) { total_ = total; }
-  void Copying(const std::string& file) { file_ = &file; }
+  void Copying(const std::string& file) {
+    Lock();
+    file_ = file;
+    Unlock();
+  }
   void Copied() { ++done_; }
 
  private:
+  // The name is copied under a lock so short that spinning costs nothing.
+  void Lock() const {
+    while (busy_.test_and_set(std::memory_order_acquire)) {
+    }
+  }
+  void Unlock() const { busy_.clear(std::memory_order_release); }
+
   std::atomic<std::size_t> done_{0}, total_{0};
-  std::atomic<const std::string*> file_{nullptr};
+  mutable std::atomic_flag busy_ = ATOMIC_FLAG_INIT;
+  std::string file_;
 };
 
 struct Outcome {

@@ -46,14 +46,16 @@ class Planner {
   // `target` gets `source`; a later step naming the same file decides what
   // ends up in it, and a backup asked for by any step is made.
   void File(const std::string& source, const std::string& target, const std::string& backup) {
+    // Only an original that is there is saved.
+    const std::string save = fs_.IsFile(target) ? backup : std::string();
     const auto [it, added] = index_.emplace(Key(target), plan_.files.size());
     if (added) {
-      plan_.files.push_back(PlannedFile{source, target, backup});
+      plan_.files.push_back(PlannedFile{source, target, save});
       return;
     }
     PlannedFile& file = plan_.files[it->second];
     file.source = source;
-    if (file.backup.empty()) file.backup = backup;
+    if (file.backup.empty()) file.backup = save;
   }
 
  private:

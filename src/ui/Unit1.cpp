@@ -17,6 +17,7 @@
 #include "package/Package.h"
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
+#include "sys/Text.h"
 #include "ui/Unit1Design.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -428,6 +429,13 @@ void TForm1::Button18Click(Control&) { Finish(Page::Advanced); }
 
 void TForm1::Finish(Page from) {
   const std::string game = st.GamePath();
+  // A relative folder would mean another place from Windows' list of
+  // programs: nothing is done with it.
+  if (!game.empty() && !install::IsFullFolder(game)) {
+    app().Information(i18n::Format(i18n::MessageText(st.Language, i18n::MessageRelativeFolder),
+                                   {sys::TrimBlanks(st.GamePathTyped)}));
+    return;
+  }
   switch (NextOnFinish(st, from, !game.empty() && fs.IsFolder(game))) {
     case FinishStep::ShowAdvanced:
       // Decided afresh each time, for the car and path chosen now.

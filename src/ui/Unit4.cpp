@@ -107,6 +107,7 @@ void TForm4::FormPaint(Canvas& canvas) { PaintStrip(*this, canvas); }
 
 void TForm4::GameFolderChosen(const std::string& folder) {
   session.game = install::GameFolder(folder);
+  if (!install::IsFullFolder(session.game)) session.game.clear();
   ShowRecord();
 }
 
@@ -195,6 +196,9 @@ void TForm4::Button2Click(Control&) { Close(); }
 
 int RunRestore(Application& app, RestoreSession& session, const std::string& game) {
   session.game = install::GameFolder(game);
+  // A relative folder means nothing to a program started from Windows' list:
+  // the folder dialog asks for the real one.
+  if (!install::IsFullFolder(session.game)) session.game.clear();
   TForm4& form = app.CreateForm<TForm4>(session);
   // The folder dialog of the wizard, for a start without a folder.
   Wizard wizard(session.fs);

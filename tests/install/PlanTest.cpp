@@ -75,15 +75,15 @@ TEST(Plan, EachGameFileOnceWithWhatEndsUpInItAndOnlyOverwrittenOriginalsSaved) {
                                "models\\car1.4ds <- models\\car.4ds saved",
                                "models\\car1_wreck.4ds <- models\\car_extra.4ds saved",
                                "maps\\body.bmp <- color\\red.bmp saved",
-                               "maps\\glass.bmp <- maps\\glass.bmp saved",
+                               "maps\\glass.bmp <- maps\\glass.bmp",
                                "sounds\\car_on.wav <- sounds\\on.wav saved",
-                               "sounds\\horn_x.wav <- sounds\\horn.wav saved",
+                               "sounds\\horn_x.wav <- sounds\\horn.wav",
                                "tables\\vehicles.bin <- tables\\vehicles.bin saved",
                            }));
-  // Sounds the package lacks and slots without a target plan nothing; the
-  // game lacks sounds\ nothing and install_backup\ everything.
+  // Sounds the package lacks and slots without a target plan nothing, and
+  // what the game lacks has no original to save.
   EXPECT_EQ(plan.folders, std::vector<std::string>{G + "install_backup"});
-  EXPECT_EQ(plan.Copies(), 14u);
+  EXPECT_EQ(plan.Copies(), 12u);
 
   // Without an extra model the third model is neither written nor saved;
   // backups declined save nothing, and unticked kinds plan nothing.
@@ -317,6 +317,20 @@ TEST(RecordPaths, OnlyDataFoldersAndKeptCopies) {
     EXPECT_EQ(install::IsKeptCopyPath(c.path), c.copy);
   }
   EXPECT_FALSE(install::IsGameDataPath("maps\\" + std::string(256, 'a')));
+}
+
+TEST(GameFolders, OnlyFullPathsAreFolders) {
+  const struct {
+    const char* folder;
+    bool full;
+  } cases[] = {
+      {"C:\\Games\\Mafia\\", true},  {"c:/games/mafia/", true},
+      {"\\\\server\\games\\", true}, {"\\\\?\\C:\\Mafia\\", true},
+      {"..\\game\\", false},         {"game\\", false},
+      {"C:game\\", false},           {"\\game\\", false},
+      {"\\\\server\\", false},       {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(install::IsFullFolder(c.folder), c.full) << c.folder;
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ TEST_F(GameFolderFlow, ProgressShowsDuringALongRunAndGoesAfterIt) {
   FinishOnAdvanced();
   EXPECT_EQ(backend.workRuns, 1);
   EXPECT_EQ(ShownPage(), "Fertig");
-  EXPECT_EQ(F1().Label34.text(), "Kopiere maps\\body.tga");  // the colour "Standard", last
+  EXPECT_EQ(F1().Label34.text(), "Kopiere maps\\wheel.tga");  // the last file of the plan
   EXPECT_GT(F1().ProgressBar2.position(), 0);
   EXPECT_FALSE(F1().Label34.visible());
   EXPECT_FALSE(F1().ProgressBar2.visible());

@@ -189,7 +189,8 @@ TEST_F(WizardTest, FolderCreationErrorsStopTheRun) {
   EXPECT_FALSE(fs::exists(root / "missing"));
 }
 
-TEST_F(WizardTest, AFileNamedSoundsStopsTheInstallationAfterTheModels) {
+// Found before anything is written: the game keeps every file.
+TEST_F(WizardTest, AFileNamedSoundsStopsTheInstallationBeforeItWrites) {
   FullPackage();
   GameWithRow1();
   fs::remove_all(game / "sounds");
@@ -200,12 +201,16 @@ TEST_F(WizardTest, AFileNamedSoundsStopsTheInstallationAfterTheModels) {
   F1().CheckBox1.UserClick();
   FinishOnAdvanced();
   ASSERT_EQ(backend.shown.size(), 1u);
-  EXPECT_EQ(backend.shown[0].text, "I/O-Fehler 183.");
+  EXPECT_EQ(backend.shown[0].text, "Folgende Dateien konnten nicht installiert werden:\n" +
+                                       GamePath() + "sounds (Fehler 183)");
   EXPECT_EQ(ShownPage(), "Advanced");
-  EXPECT_EQ(ReadFile(game / "models" / kRow1Model1), "pkg road");
+  EXPECT_EQ(ReadFile(game / "models" / kRow1Model1), "game fordtco00.4ds");
+  EXPECT_FALSE(fs::exists(game / "install_backup"));
 }
 
-TEST_F(WizardTest, CopiesThatFailAreListedAndFertigIsNotShown) {
+// A package file that is missing is named, and nothing of the package is
+// installed: a half-installed car is worse than none.
+TEST_F(WizardTest, MissingPackageFilesAreListedAndNothingIsWritten) {
   FullPackage();
   fs::remove_all(pkg / "sounds");
   fs::remove_all(pkg / "tables");
@@ -219,9 +224,12 @@ TEST_F(WizardTest, CopiesThatFailAreListedAndFertigIsNotShown) {
   EXPECT_EQ(backend.shown[0].kind, BoxKind::Error);
   const std::string& text = backend.shown[0].text;
   EXPECT_EQ(text.rfind(i18n::TextsOf(i18n::kEnglish)[i18n::TextInstallFailed], 0), 0u) << text;
-  EXPECT_NE(text.find(GamePath() + "maps\\wheel.tga"), std::string::npos) << text;
+  EXPECT_NE(text.find(Win(pkg) + "\\maps\\wheel.tga (source file missing)"), std::string::npos)
+      << text;
   EXPECT_EQ(ShownPage(), "Waehlen");
-  EXPECT_EQ(ReadFile(game / "maps/body.tga"), "pkg body");  // the rest was installed
+  EXPECT_EQ(ReadFile(game / "models" / kRow1Model1), "game fordtco00.4ds");
+  EXPECT_FALSE(fs::exists(game / "maps/body.tga"));
+  EXPECT_FALSE(fs::exists(game / "install_backup"));
 }
 
 // The box scrolls when the list is long, so every file is named.
@@ -240,7 +248,7 @@ TEST_F(WizardTest, EveryFileThatFailedIsListed) {
   const std::string& text = backend.shown[0].text;
   for (int i = 1; i <= 20; ++i)
     EXPECT_NE(
-        text.find(GamePath() + "maps\\missing" + std::to_string(i) + ".tga (Quelldatei fehlt)"),
+        text.find(Win(pkg) + "\\maps\\missing" + std::to_string(i) + ".tga (Quelldatei fehlt)"),
         std::string::npos)
         << i;
 }

@@ -60,6 +60,26 @@ TEST_F(PlayerPaths, BlankGamePathIsAMissingChoice) {
   EXPECT_EQ(ShownPage(), "Waehlen");
 }
 
+// A relative folder would mean another place once Windows' list of programs
+// starts the undo: it is refused, and nothing is written anywhere.
+TEST_F(PlayerPaths, RelativeGamePathIsRefused) {
+  ModelsOnlyPackage();
+  GameWithRow1();
+  Start();
+  for (const std::string typed : {"..\\game\\", "game", "\\game\\"}) {
+    SCOPED_TRACE(typed);
+    backend.shown.clear();
+    WalkToWaehlen(typed, 1);
+    FinishOnWaehlen();
+    ASSERT_EQ(backend.shown.size(), 1u);
+    EXPECT_EQ(backend.shown[0].kind, BoxKind::Information);
+    EXPECT_NE(backend.shown[0].text.find(typed), std::string::npos) << backend.shown[0].text;
+    EXPECT_EQ(ShownPage(), "Waehlen");
+  }
+  EXPECT_FALSE(fs::exists(game / "install_backup"));
+  EXPECT_FALSE(fs::exists(pkg / "install_backup"));
+}
+
 // Typed text in the car box chooses the row it names in the current language,
 // or no car at all; it never leaves an unseen earlier choice in place.
 TEST_F(PlayerPaths, TypedCarNameChoosesItsRowOrNone) {
@@ -256,8 +276,10 @@ TEST_F(PlayerPaths, StoppedInstallShowsEarlierFailuresToo) {
   FinishOnAdvanced();
   ASSERT_EQ(backend.shown.size(), 1u);
   EXPECT_EQ(backend.shown[0].kind, BoxKind::Error);
-  EXPECT_EQ(backend.shown[0].text, "The following files could not be installed:\n" + GamePath() +
-                                       "maps\\wheel.tga (source file missing)\n\nI/O-Fehler 183.");
+  // Every fault at once, found before anything is written.
+  EXPECT_EQ(backend.shown[0].text, "The following files could not be installed:\n" + Win(pkg) +
+                                       "\\maps\\wheel.tga (source file missing)\n" + GamePath() +
+                                       "sounds (error 183)");
   EXPECT_EQ(ShownPage(), "Advanced");
 }
 

@@ -64,6 +64,23 @@ class TestFileSystem : public sys::FileSystem {
   unsigned RemoveFile(const std::string& p) override { return real().RemoveFile(Map(p)); }
   unsigned RemoveFolder(const std::string& p) override { return real().RemoveFolder(Map(p)); }
   bool IsHeld(const std::string& p) const override { return real().IsHeld(Map(p)); }
+  unsigned Stage(const std::string& from, const std::string& to, std::string& staged,
+                 const std::function<void(std::string_view)>& sink) override {
+    return real().Stage(Map(from), Map(to), staged, sink);
+  }
+  unsigned Place(const std::string& staged, const std::string& to, bool keep) override {
+    return real().Place(staged, Map(to), keep);
+  }
+  unsigned ReadableSize(const std::string& p, std::uint64_t& size) const override {
+    if (unreadable.count(p)) return 5;
+    return real().ReadableSize(Map(p), size);
+  }
+  unsigned FreeSpace(const std::string& p, std::uint64_t& bytes) const override {
+    return real().FreeSpace(Map(p), bytes);
+  }
+  std::unique_ptr<Hold> HoldExclusively(const std::string& p, unsigned& code) override {
+    return real().HoldExclusively(Map(p), code);
+  }
   std::string ExecutablePath() const override { return exe_; }
   std::vector<std::string> Drives() const override { return {"C:\\"}; }
 
@@ -86,6 +103,8 @@ inline std::string Win(const fs::path& p) {
   std::string s = p.string();
   for (char& c : s)
     if (c == '/') c = '\\';
+  // A game folder must be a full path: on Linux drive C is "/".
+  if (!s.empty() && s[0] == '\\') s = "C:" + s;
   return s;
 }
 
