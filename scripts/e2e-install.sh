@@ -265,7 +265,9 @@ run_errors() {
   expect_box "$TITLE" "$missing_info" OK
   expect_text "$CAPTION" "Choose the car you want to replace:"
 
-  # A copy that fails is listed, and the wizard does not claim success.
+  # A game file whose place is taken by a folder is found before anything is
+  # written: it is listed, nothing of the package lands, and the wizard does
+  # not claim success.
   local locked=$tmp/locked
   bash "$root/scripts/make-demo-game.sh" "$locked" >/dev/null
   rm "$locked/models/${models[1]}"
@@ -277,7 +279,10 @@ run_errors() {
     "The following files could not be installed:" \
     "$(winpath "$locked")\\models\\${models[1]}")" OK
   expect_text "$CAPTION" "Choose the car you want to replace:"
-  same_file "$locked/models/${models[0]}" "$plain/models/$(setup_line "$plain" 2)" "model 1"
+  if cmp -s "$locked/models/${models[0]}" "$plain/models/$(setup_line "$plain" 2)"; then
+    fail "model 1 was written although the run was refused"
+  fi
+  [[ ! -e $locked/install_backup ]] || fail "install_backup made although the run was refused"
 
   # The window's close box ends the program without the exit question.
   must close "$CAPTION"
