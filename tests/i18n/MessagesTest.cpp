@@ -14,7 +14,7 @@ constexpr Language kAll[] = {i18n::kDeutsch, i18n::kEnglish, i18n::kCesky, i18n:
 // placeholders in every language, so that nothing the program fills in is
 // lost in one of them.
 TEST(Messages, EveryLanguageHasTheSamePlaceholders) {
-  const int expected[i18n::kMessageCount] = {3, 1, 1, 3, 0};
+  const int expected[i18n::kMessageCount] = {3, 1, 1, 3, 0, 1, 1, 3, 2, 0};
   for (int m = 0; m < i18n::kMessageCount; ++m) {
     const auto message = static_cast<i18n::Message>(m);
     for (Language language : kAll) {
