@@ -11,6 +11,9 @@
 //   start <exe> [<workdir>]            start a program (unix paths work under Wine)
 //   start-command <command line> [<workdir>]  start a program by a whole command
 //                                      line, as Windows starts an UninstallString
+//   attach <process id>                drive a process another driver started, as
+//                                      if `start` had started it (two programs
+//                                      with one caption)
 //   wait-window <caption> <timeout>    wait until the window shows
 //   wait-gone <caption> <timeout>      wait until it no longer shows
 //   client-rect <caption>              print the client size and its screen origin
@@ -375,6 +378,17 @@ void Run(const Args& args) {
     g_started = true;
     Print(L"started " + args[1] + L" in " + (dir.empty() ? L"the current folder" : dir) +
           L", process " + std::to_wstring(g_process.dwProcessId));
+  } else if (cmd == L"attach") {
+    Need(args, 1, L"attach <process id>");
+    const DWORD pid = static_cast<DWORD>(Number(args[1]));
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) Fail(L"cannot open process " + args[1]);
+    if (g_started && g_process.hProcess) CloseHandle(g_process.hProcess);
+    g_process = PROCESS_INFORMATION{};
+    g_process.hProcess = process;
+    g_process.dwProcessId = pid;
+    g_started = true;
+    Print(L"attached to process " + args[1]);
   } else if (cmd == L"wait-window") {
     Need(args, 2, L"wait-window <caption> <timeout>");
     HWND window = WaitTopLevel(args[1], Number(args[2]));
