@@ -447,8 +447,10 @@ void TForm1::Finish(Page from) {
       return;
     case FinishStep::AskCreateFolder:
       if (app().Question(Text(i18n::TextCreateDirQuestion)) != Answer::Yes) return;
-      for (const std::string& folder : {game, game + "models", game + "maps"})
+      for (const std::string& folder : {game, game + "models", game + "maps"}) {
         if (const unsigned code = fs.MakeFolder(folder)) throw sys::InOutError(code);
+        madeForRun_.push_back(folder);
+      }
       break;
     case FinishStep::Install:
       if (!MayInstallInto(game)) return;
@@ -564,6 +566,14 @@ void TForm1::InstallFiles() {
         kProgressEveryMs);
   }
   if (outcome.written()) KeepUninstallEntry(request.gamePath);
+  // A run that wrote nothing takes back the game folder the player let it
+  // make for it, so that a refused package leaves no trace.
+  std::vector<std::string> made;
+  made.swap(madeForRun_);
+  if (!outcome.written()) {
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+      if (fs.IsFolder(*it) && fs.ListEntries(*it).empty()) fs.RemoveFolder(*it);
+  }
   // The window was closed meanwhile: the program ends, nothing more to say.
   if (app().terminated()) return;
   ShowOutcome(request, outcome);

@@ -170,6 +170,7 @@ class TForm1 : public widgets::Form {
   WizardState& st;
   sys::FileSystem& fs;
   std::string designPath_;  // the path box's text in the design
+  std::vector<std::string> madeForRun_;  // folders made on the player's yes, for this run
   // The language whose texts the controls show; none before the first.
   int shownLanguage_ = -1;
   // Set while ShowState runs: what it sets is no input of the player's.

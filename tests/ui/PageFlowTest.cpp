@@ -135,6 +135,23 @@ TEST_F(WizardTest, MissingChoicesAreReportedAndNothingIsWritten) {
   EXPECT_EQ(ReadFile(game / "models" / kRow1Model1), "game fordtco00.4ds");
 }
 
+// A package refused by the checks leaves no trace, not even the game folder
+// the player let the wizard make for it.
+TEST_F(WizardTest, ARefusedPackageTakesBackTheFolderMadeForIt) {
+  FullPackage();
+  fs::remove_all(pkg / "sounds");
+  fs::remove_all(pkg / "tables");
+  fs::remove(pkg / "maps/wheel.tga");
+  Start();
+  WalkToWaehlen(Win(root / "new") + "\\", 1);
+  backend.answers = {Answer::Yes};
+  FinishOnWaehlen();
+  ASSERT_EQ(backend.shown.size(), 2u);
+  EXPECT_EQ(backend.shown[1].kind, BoxKind::Error);
+  EXPECT_EQ(ShownPage(), "Waehlen");
+  EXPECT_FALSE(fs::exists(root / "new"));
+}
+
 TEST_F(WizardTest, AMissingGameFolderIsCreatedOnlyOnYes) {
   FullPackage();
   fs::remove_all(pkg / "sounds");
