@@ -219,7 +219,7 @@ std::size_t MaxCopies(const InstallRequest& request) {
 namespace {
 
 // A record that is there but is not one this program wrote.
-constexpr unsigned kErrorInvalidData = 13;
+constexpr unsigned kErrorInvalidData = sys::kErrorInvalidData;
 
 void CopyFiles(const InstallRequest& request, sys::FileSystem& fs, Run& run);
 

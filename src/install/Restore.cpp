@@ -9,8 +9,8 @@
 namespace install {
 namespace {
 
-constexpr unsigned kErrorInvalidData = 13;
-constexpr unsigned kErrorLockViolation = 33;
+constexpr unsigned kErrorInvalidData = sys::kErrorInvalidData;
+constexpr unsigned kErrorLockViolation = sys::kErrorLockViolation;
 
 bool Held(unsigned code) {
   return code == sys::kErrorSharingViolation || code == kErrorLockViolation;

@@ -622,7 +622,7 @@ std::string TForm1::FailureList(const std::vector<install::Failure>& failures) c
   std::string message = Text(i18n::TextInstallFailed);
   for (const install::Failure& f : failures) {
     // The record of installations: 13 when it is there but is none.
-    const bool notARecord = f.source.empty() && f.code == 13;
+    const bool notARecord = f.source.empty() && f.code == sys::kErrorInvalidData;
     message += "\n" + f.destination + " (" +
                (notARecord ? i18n::UndoText(language, i18n::UndoNotARecord)
                            : i18n::FailureReason(language, f.code, f.sourceMissing)) +

@@ -7,6 +7,7 @@
 #include "install/Install.h"
 #include "install/Record.h"
 #include "install/Uninstall.h"
+#include "sys/Errors.h"
 #include "sys/FileSystem.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -49,7 +50,7 @@ std::string Reason(const install::LeftAlone& left, i18n::Language language) {
 
 // A record's or a file's trouble: the code's reason, or that the record is none.
 std::string CodeReason(unsigned code, i18n::Language language) {
-  return code == 13 ? i18n::UndoText(language, i18n::UndoNotARecord)
+  return code == sys::kErrorInvalidData ? i18n::UndoText(language, i18n::UndoNotARecord)
                     : i18n::FailureReason(language, code, false);
 }
 
@@ -124,7 +125,7 @@ void TForm4::ShowRecord() {
     if (!loaded.usable()) {
       install::RestoreResult refused;
       refused.outcome = install::RestoreResult::kRefused;
-      refused.code = loaded.malformed ? 13 : loaded.code;
+      refused.code = loaded.malformed ? sys::kErrorInvalidData : loaded.code;
       heading = RestoreResultText(refused, language_, session.game);
     } else if (rows.empty()) {
       heading = i18n::Fill(i18n::UndoText(language_, i18n::UndoNothing),

@@ -165,9 +165,11 @@ TEST(InstallFolderError, StopsAtTheFolder) {
     const char* text;
   };
   const Case cases[] = {
-      {"install_backup", true, 183, "I/O-Fehler 183"}, {"models", true, 183, "I/O-Fehler 183"},
-      {"maps", false, 5, "Dateizugriff verweigert"},   {"sounds", true, 183, "I/O-Fehler 183"},
-      {"tables", false, 112, "I/O-Fehler 112"},
+      {"install_backup", true, sys::kErrorAlreadyExists, "I/O-Fehler 183"},
+      {"models", true, sys::kErrorAlreadyExists, "I/O-Fehler 183"},
+      {"maps", false, sys::kErrorAccessDenied, "Dateizugriff verweigert"},
+      {"sounds", true, sys::kErrorAlreadyExists, "I/O-Fehler 183"},
+      {"tables", false, sys::kErrorDiskFull, "I/O-Fehler 112"},
   };
   const Log full = EmptyGameLog();
   for (const Case& c : cases) {

@@ -145,7 +145,7 @@ TEST_F(RecordAndRestore, RecordThatIsNoRecordIsRefusedUntouched) {
 
   const RestoreResult result = install::RestoreNewest(fs_, kGame);
   EXPECT_EQ(result.outcome, RestoreResult::kRefused);
-  EXPECT_EQ(result.code, 13u);
+  EXPECT_EQ(result.code, sys::kErrorInvalidData);
   EXPECT_TRUE(fs_.log().empty());
   EXPECT_EQ(GameFiles(), files);
 
@@ -153,7 +153,7 @@ TEST_F(RecordAndRestore, RecordThatIsNoRecordIsRefusedUntouched) {
   const std::vector<install::Failure> failures = install::InstallFiles(Request(), fs_);
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_EQ(failures[0].destination, Game(install::kRecordFile));
-  EXPECT_EQ(failures[0].code, 13u);
+  EXPECT_EQ(failures[0].code, sys::kErrorInvalidData);
   EXPECT_EQ(fs_.Content(Game(install::kRecordFile)), text);
 }
 

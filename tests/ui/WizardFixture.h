@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "sys/Errors.h"
 #include "sys/FileSystem.h"
 #include "sys/Text.h"
 #include "ui/Unit1.h"
@@ -49,13 +50,13 @@ class TestFileSystem : public sys::FileSystem {
   }
   unsigned ReadAll(const std::string& p, std::string& bytes,
                    std::uint64_t maxBytes) const override {
-    if (unreadable.count(p)) return 5;
+    if (unreadable.count(p)) return sys::kErrorAccessDenied;
     return real().ReadAll(Map(p), bytes, maxBytes);
   }
   // The record of installations and its undo.
   unsigned ReadChunks(const std::string& p,
                       const std::function<void(std::string_view)>& sink) const override {
-    if (unreadable.count(p)) return 5;
+    if (unreadable.count(p)) return sys::kErrorAccessDenied;
     return real().ReadChunks(Map(p), sink);
   }
   unsigned WriteAll(const std::string& p, std::string_view bytes) override {
