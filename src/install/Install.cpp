@@ -196,12 +196,6 @@ class Run {
 
 }  // namespace
 
-std::string GameFolder(const std::string& typed) {
-  std::string folder = sys::TrimBlanks(typed);
-  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
-  return folder;
-}
-
 std::size_t MaxCopies(const InstallRequest& request) {
   std::size_t textures = 0;
   for (const std::string& name : request.textureNames) textures += name.empty() ? 0 : 1;

@@ -61,12 +61,6 @@ class Stopped : public sys::InOutError {
   std::vector<Failure> failures;
 };
 
-// The game folder from the text the player typed: blanks around it dropped
-// and a backslash added unless it ends with \ or /, so that "C:\Games\Mafia"
-// means that folder and not "C:\Games\Mafiamodels" beside it. Empty stays
-// empty.
-std::string GameFolder(const std::string& typed);
-
 // Told about each copy of a run as it happens, on the thread that runs it.
 class Progress {
  public:

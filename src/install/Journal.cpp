@@ -7,6 +7,7 @@
 #include "sys/FileSystem.h"
 #include "sys/Sha256.h"
 #include "sys/Text.h"
+#include "sys/WinPath.h"
 
 namespace install {
 
@@ -20,7 +21,7 @@ Journal::Journal(sys::FileSystem& fs, std::string game, Installation heading, Re
 }
 
 std::string Journal::Relative(const std::string& gameFile) const {
-  return RecordPath(std::string_view(gameFile).substr(std::min(game_.size(), gameFile.size())));
+  return sys::winpath::InnerPath(std::string_view(gameFile).substr(std::min(game_.size(), gameFile.size())));
 }
 
 bool Journal::EarlierWrote(const std::string& relative, const std::string& hash) const {
@@ -69,7 +70,7 @@ Journal::Kept Journal::Save(const std::string& gameFile, const std::string& flat
   if (EarlierWrote(relative, hash)) {
     kept = KeepInOwnFolder(gameFile, relative, hash, state);
   } else {
-    const std::string flat = RecordPath(std::string_view(flatBackup).substr(game_.size()));
+    const std::string flat = sys::winpath::InnerPath(std::string_view(flatBackup).substr(game_.size()));
     kept.code = fs_.CopyOver(gameFile, flatBackup, /*keepExisting=*/true);
     if (kept.code == 0) {
       state.before = Before{Before::kSaved, hash, flat};

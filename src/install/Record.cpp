@@ -100,23 +100,6 @@ bool ParseBefore(std::string_view value, Before& before) {
 
 }  // namespace
 
-std::string RecordPath(std::string_view path) {
-  std::string out;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find_first_of("\\/", start);
-    if (end == std::string_view::npos) end = path.size();
-    std::string_view part = path.substr(start, end - start);
-    // "." and ".." are no names to trim; IsSafeRecordPath refuses them.
-    if (part.find_first_not_of('.') != std::string_view::npos) {
-      while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.remove_suffix(1);
-    }
-    if (!part.empty()) out += (out.empty() ? "" : "\\") + std::string(part);
-    start = end + 1;
-  }
-  return out;
-}
-
 void PruneEmptyFolders(sys::FileSystem& fs, const std::string& folder) {
   if (!fs.IsFolder(folder)) return;
   for (const sys::FileSystem::Entry& entry : fs.ListEntries(folder)) {

@@ -16,14 +16,10 @@ constexpr const char* kUninstallKeys = "Software\\Microsoft\\Windows\\CurrentVer
 // The program's copy, inside the game folder.
 constexpr const char* kProgramCopy = "install_backup\\quorrel.exe";
 
-// "Quorrel-" and 16 hex digits of the SHA-256 of the folder as Windows
-// compares it (letter case folded, "/" as "\", no closing separator), so that
-// C:\Games\Mafia and c:\games\mafia\ share one entry.
+// "Quorrel-" and 16 hex digits of the SHA-256 of the folder as compared
+// (sys::winpath::ComparedPath), so that C:\Games\Mafia and
+// c:/games//mafia/ share one entry.
 std::string UninstallKeyName(const std::string& game);
-
-// The game folder as shown and passed: without its closing separator, except
-// for a drive's root ("C:\").
-std::string ShownFolder(const std::string& game);
 
 // The command that undoes: "<exe>" /restore "<game folder>", quoted so that
 // the program's split gives the folder back whole.

@@ -9,6 +9,7 @@
 #include "install/Uninstall.h"
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
+#include "sys/WinPath.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/Wizard.h"
@@ -77,7 +78,8 @@ std::string RestoreResultText(const install::RestoreResult& result, i18n::Langua
     case RestoreResult::kHeld:
       return i18n::Fill(i18n::UndoText(language, i18n::UndoHeld), {result.held});
     case RestoreResult::kNothing:
-      return i18n::Fill(i18n::UndoText(language, i18n::UndoNothing), {install::ShownFolder(game)});
+      return i18n::Fill(i18n::UndoText(language, i18n::UndoNothing),
+                        {sys::winpath::ShownFolder(game)});
     case RestoreResult::kRefused:
       return i18n::Fill(i18n::UndoText(language, i18n::UndoRefused),
                         {record, CodeReason(result.code, language)});
@@ -102,7 +104,7 @@ void TForm4::FormShow() {
 void TForm4::FormPaint(Canvas& canvas) { PaintStrip(*this, canvas); }
 
 void TForm4::GameFolderChosen(const std::string& folder) {
-  session.game = install::GameFolder(folder);
+  session.game = sys::winpath::GameFolder(folder);
   ShowRecord();
 }
 
@@ -129,7 +131,7 @@ void TForm4::ShowRecord() {
       heading = RestoreResultText(refused, language_, session.game);
     } else if (rows.empty()) {
       heading = i18n::Fill(i18n::UndoText(language_, i18n::UndoNothing),
-                           {install::ShownFolder(session.game)});
+                           {sys::winpath::ShownFolder(session.game)});
       // The entry in Windows' list that leads here goes: nothing is left to
       // undo (by this window, or the record was emptied by other means).
       install::UpdateUninstallEntry(session.fs, session.registry, session.game);
@@ -175,7 +177,7 @@ void TForm4::Button1Click(Control&) {
 void TForm4::Button2Click(Control&) { Close(); }
 
 int RunRestore(Application& app, RestoreSession& session, const std::string& game) {
-  session.game = install::GameFolder(game);
+  session.game = sys::winpath::GameFolder(game);
   TForm4& form = app.CreateForm<TForm4>(session);
   // The folder dialog of the wizard, for a start without a folder.
   Wizard wizard(session.fs);

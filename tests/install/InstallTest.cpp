@@ -482,24 +482,6 @@ TEST(InstallBackups, MissingGameModelIsNoFailure) {
   EXPECT_EQ(game.Content(G + "models\\car1_wreck.4ds"), "game car1_wreck");
 }
 
-// The game path as typed becomes the game folder with its closing separator.
-TEST(InstallPaths, GameFolderFromTypedText) {
-  const struct {
-    const char* typed;
-    const char* folder;
-  } cases[] = {
-      {"C:\\Games\\Mafia", "C:\\Games\\Mafia\\"},
-      {"C:\\Games\\Mafia\\", "C:\\Games\\Mafia\\"},
-      {"  C:\\Games\\Mafia\t ", "C:\\Games\\Mafia\\"},
-      {"C:/Games/Mafia/", "C:/Games/Mafia/"},
-      {"D:", "D:\\"},
-      {"C:\\My Games\\Mafia 1", "C:\\My Games\\Mafia 1\\"},
-      {"", ""},
-      {"   ", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(install::GameFolder(c.typed), c.folder) << c.typed;
-}
-
 // With the backup answer yes, game textures about to be overwritten are saved
 // under their own names first, with the rules of the model backups.
 TEST(InstallBackups, GameTexturesAreSavedBeforeTheyAreOverwritten) {

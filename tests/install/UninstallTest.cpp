@@ -22,9 +22,8 @@ TEST(UninstallEntry, OneKeyPerFolderHoweverItIsSpelt) {
   EXPECT_EQ(key.size(), 8u + 16u);
   EXPECT_EQ(key.substr(0, 8), "Quorrel-");
   EXPECT_EQ(install::UninstallKeyName("c:/games/MAFIA"), key);
+  EXPECT_EQ(install::UninstallKeyName("C:\\Games\\\\Mafia\\\\"), key);
   EXPECT_NE(install::UninstallKeyName("C:\\Games\\Mafia2\\"), key);
-  EXPECT_EQ(install::ShownFolder("C:\\Games\\Mafia\\"), "C:\\Games\\Mafia");
-  EXPECT_EQ(install::ShownFolder("D:\\"), "D:\\");
 }
 
 TEST(UninstallEntry, StartsTheKeptProgramWithTheFolderAndGoesWithTheLastInstallation) {
