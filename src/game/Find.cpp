@@ -4,6 +4,7 @@
 
 #include "game/GameFolder.h"
 #include "game/KeyValues.h"
+#include "sys/Errors.h"
 #include "sys/FileSystem.h"
 #include "sys/Registry.h"
 #include "sys/Text.h"
@@ -185,6 +186,8 @@ std::string StartPath(const std::string& designPath, const sys::Registry& regist
 }
 
 unsigned RememberGameFolder(sys::Registry& registry, const std::string& folder) {
+  // A relative folder would name another one once the wizard starts elsewhere.
+  if (!sys::winpath::IsFullPath(folder)) return sys::kErrorBadPathname;
   return registry.WriteString(RegistryRoot::CurrentUser, kSettingsKey, kLastGameFolderValue,
                               folder);
 }

@@ -2,6 +2,7 @@
 
 #include "install/Record.h"
 #include "sys/CommandLine.h"
+#include "sys/Errors.h"
 #include "sys/FileSystem.h"
 #include "sys/Registry.h"
 #include "sys/Sha256.h"
@@ -27,6 +28,9 @@ std::string RestoreCommand(const std::string& exe, const std::string& game) {
 
 unsigned WriteUninstallEntry(sys::FileSystem& fs, sys::Registry& registry,
                              const std::string& game) {
+  // The entry starts the kept copy from wherever Windows runs it: a relative
+  // folder would name another one there.
+  if (!sys::winpath::IsFullPath(game)) return sys::kErrorBadPathname;
   const std::string copy = game + kProgramCopy;
   const std::string running = fs.ExecutablePath();
   if (!sys::winpath::SamePath(running, copy)) {

@@ -29,7 +29,8 @@ std::string RestoreCommand(const std::string& exe, const std::string& game);
 // the running program unless that is the copy itself) and writes the entry:
 // DisplayName "Mafia cars (Quorrel) — <folder>", UninstallString,
 // DisplayIcon, Publisher, InstallLocation, NoModify and NoRepair. Returns 0 or
-// the first error code.
+// the first error code; a folder that is no full path (sys::winpath::IsFullPath)
+// gets no entry and no copy: kErrorBadPathname.
 unsigned WriteUninstallEntry(sys::FileSystem& fs, sys::Registry& registry,
                              const std::string& game);
 

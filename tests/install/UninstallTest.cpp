@@ -88,4 +88,35 @@ TEST(UninstallEntry, ARunningKeptCopyServesWhenItCannotBeReplaced) {
   }
 }
 
+// Windows starts the entry's command from a folder of its own choosing: a
+// relative game folder would name another one there. A share is as full as
+// a drive.
+TEST(UninstallEntry, OnlyAFullGameFolderGetsAnEntry) {
+  const struct {
+    const char* game;
+    unsigned code;
+  } cases[] = {
+      {"D:\\Mafia\\", 0},
+      {"\\\\server\\games\\Mafia\\", 0},
+      {"Mafia\\", sys::kErrorBadPathname},
+      {"..\\Mafia\\", sys::kErrorBadPathname},
+      {"D:Mafia\\", sys::kErrorBadPathname},
+      {"\\Mafia\\", sys::kErrorBadPathname},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.game);
+    test_support::FakeFileSystem fs;
+    sys::MemoryRegistry registry;
+    fs.exePath = "C:\\Mods\\Roadster\\quorrel.exe";
+    fs.AddFile(fs.exePath, "the program");
+    fs.AddFolder(c.game);
+    const std::string copy = std::string(c.game) + install::kProgramCopy;
+
+    EXPECT_EQ(install::WriteUninstallEntry(fs, registry, c.game), c.code);
+    EXPECT_EQ(fs.IsFile(copy), c.code == 0);
+    EXPECT_EQ(registry.SubKeys(RegistryRoot::CurrentUser, kUninstall).size(),
+              c.code == 0 ? 1u : 0u);
+  }
+}
+
 }  // namespace

@@ -82,9 +82,15 @@ class TestFileSystem : public sys::FileSystem {
   std::string exe_, root_, driveC_;
 };
 
-// Backslash form of a POSIX path, as the program writes paths.
+// Backslash form of a native path, as the program writes paths: on POSIX on
+// drive C, the root there (as sys::SystemFileSystem has it), since the
+// program keeps only full folders.
 inline std::string Win(const fs::path& p) {
+#ifdef _WIN32
   std::string s = p.string();
+#else
+  std::string s = "C:" + p.string();
+#endif
   for (char& c : s)
     if (c == '/') c = '\\';
   return s;
