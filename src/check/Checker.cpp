@@ -13,6 +13,7 @@
 #include "sys/FileSystem.h"
 #include "sys/Text.h"
 #include "sys/TextFile.h"
+#include "sys/WinPath.h"
 
 #ifndef QUORREL_VERSION
 #define QUORREL_VERSION "?"
@@ -948,8 +949,7 @@ Outcome Run(const sys::FileSystem& fs, const std::vector<std::string>& args) {
   bool errors = false;
   for (std::size_t i = 0; i < folders.size(); ++i) {
     const std::string& folder = folders[i];
-    const char last = folder.back();
-    const std::string packageDir = last == '\\' || last == '/' ? folder : folder + "\\";
+    const std::string packageDir = sys::winpath::WithClosingSeparator(folder);
     const std::vector<Finding> findings = CheckPackage(fs, packageDir);
     if (json && several && i > 0) outcome.out += ",\n";
     outcome.out += json ? FormatJson(folder, findings) : FormatText(folder, findings);

@@ -1,13 +1,14 @@
 #include "game/Find.h"
 
-#include <cctype>
 #include <functional>
 
 #include "game/GameFolder.h"
 #include "game/KeyValues.h"
+#include "sys/Errors.h"
 #include "sys/FileSystem.h"
 #include "sys/Registry.h"
 #include "sys/Text.h"
+#include "sys/WinPath.h"
 
 namespace game {
 namespace {
@@ -22,30 +23,26 @@ constexpr std::uint64_t kMaxSteamFile = 1u << 20;
 constexpr std::size_t kMaxPathLength = 1024;
 
 // A folder from outside input as the path box shows it: blanks and quotes
-// around it dropped, "/" as "\", one closing backslash. Empty unless it is
+// around it dropped, "/" as "\", doubled separators as one, one closing
+// backslash. Empty unless it is
 // an absolute path on a drive.
 std::string Candidate(const std::string& raw) {
   std::string path = sys::TrimBlanks(raw);
   if (path.size() >= 2 && path.front() == '"' && path.back() == '"') {
     path = sys::TrimBlanks(path.substr(1, path.size() - 2));
   }
-  for (char& c : path)
-    if (c == '/') c = '\\';
-  const bool onDrive = path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) &&
-                       path[1] == ':' && path[2] == '\\';
-  if (!onDrive || path.size() > kMaxPathLength) return {};
+  if (!sys::winpath::IsDrivePath(path) || path.size() > kMaxPathLength) return {};
   for (char c : path) {
     if (static_cast<unsigned char>(c) < 0x20) return {};
   }
-  if (path.back() != '\\') path += '\\';
-  return path;
+  return sys::winpath::WithClosingSeparator(sys::winpath::ShownFolder(path));
 }
 
 void Add(std::vector<std::string>& folders, const std::string& raw) {
   const std::string folder = Candidate(raw);
   if (folder.empty()) return;
   for (const std::string& known : folders) {
-    if (ComparablePath(known) == ComparablePath(folder)) return;
+    if (sys::winpath::SamePath(known, folder)) return;
   }
   folders.push_back(folder);
 }
@@ -189,6 +186,8 @@ std::string StartPath(const std::string& designPath, const sys::Registry& regist
 }
 
 unsigned RememberGameFolder(sys::Registry& registry, const std::string& folder) {
+  // A relative folder would name another one once the wizard starts elsewhere.
+  if (!sys::winpath::IsFullPath(folder)) return sys::kErrorBadPathname;
   return registry.WriteString(RegistryRoot::CurrentUser, kSettingsKey, kLastGameFolderValue,
                               folder);
 }

@@ -44,7 +44,9 @@ std::string FindGameFolder(const sys::Registry& registry, const sys::FileSystem&
 std::string StartPath(const std::string& designPath, const sys::Registry& registry,
                       const sys::FileSystem& fs);
 
-// Remembers `folder` as the last game folder. Returns 0 or the error code.
+// Remembers `folder` as the last game folder. Only a full path is kept
+// (sys::winpath::IsFullPath); a relative one is refused with
+// kErrorBadPathname. Returns 0 or the error code.
 unsigned RememberGameFolder(sys::Registry& registry, const std::string& folder);
 
 }  // namespace game

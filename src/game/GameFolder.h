@@ -1,5 +1,5 @@
 // What makes a folder the game's, and what in a folder belongs to it.
-// Folders are written as the path box gives them (install::GameFolder): with
+// Folders are written as the path box gives them (sys::winpath::GameFolder): with
 // their closing backslash.
 #pragma once
 
@@ -27,10 +27,6 @@ bool HoldsGame(const sys::FileSystem& fs, const std::string& folder);
 // engine files and data folders: the player most likely named the wrong one
 // (a missing folder is no such case; it is created on request).
 bool IsForeignFolder(const sys::FileSystem& fs, const std::string& folder);
-
-// `path` as compared: "/" read as "\", doubled separators as one, a closing
-// backslash added, letter case folded.
-std::string ComparablePath(const std::string& path);
 
 // Those of `programs` (full paths of running programs) whose file lies in
 // `folder` or a folder below it, each once, in their order.

@@ -5,25 +5,23 @@
 #include "game/GameFolder.h"
 #include "sys/FileSystem.h"
 #include "sys/Processes.h"
+#include "sys/WinPath.h"
 
 namespace game {
 
 std::string VirtualStoreFolder(const std::string& gameFolder, const std::string& localAppData,
                                const std::vector<std::string>& programFolders) {
-  if (localAppData.empty() || gameFolder.size() < 3 || gameFolder[1] != ':') return {};
-  const std::string game = ComparablePath(gameFolder);
+  if (localAppData.empty() || !sys::winpath::IsDrivePath(gameFolder)) return {};
   bool redirected = false;
   for (const std::string& programs : programFolders) {
-    const std::string prefix = ComparablePath(programs);
-    redirected = redirected || (prefix.size() > 3 && game.size() > prefix.size() &&
-                                game.compare(0, prefix.size(), prefix) == 0);
+    // A drive's root is no program folder, whatever the environment says.
+    redirected = redirected || (sys::winpath::ShownFolder(programs).size() > 3 &&
+                                sys::winpath::IsInside(programs, gameFolder));
   }
   if (!redirected) return {};
-  std::string store = localAppData;
-  if (store.back() != '\\' && store.back() != '/') store += '\\';
-  std::string inner = gameFolder.substr(3);  // without "C:\"
-  if (inner.back() != '\\' && inner.back() != '/') inner += '\\';
-  return store + "VirtualStore\\" + inner;
+  const std::string inner = gameFolder.substr(3);  // without "C:\"
+  return sys::winpath::WithClosingSeparator(localAppData) + "VirtualStore\\" +
+         sys::winpath::WithClosingSeparator(inner);
 }
 
 std::string SystemVirtualStoreFolder(const std::string& gameFolder) {
@@ -42,18 +40,12 @@ std::vector<HiddenFile> FindHiddenFiles(const sys::FileSystem& fs, const std::st
                                         const std::vector<std::string>& installed) {
   std::vector<HiddenFile> hidden;
   if (store.empty() || gameFolder.empty()) return hidden;
-  const std::string game = sys::FoldCase(gameFolder);
   std::set<std::string> seen;
   for (const std::string& file : installed) {
-    // The install names its files as the game folder followed by their
-    // inner path.
-    if (file.size() <= gameFolder.size() ||
-        sys::FoldCase(file.substr(0, gameFolder.size())) != game) {
-      continue;
-    }
-    const std::string inner = file.substr(gameFolder.size());
+    const std::string inner = sys::winpath::PathBelow(gameFolder, file);
+    if (inner.empty()) continue;
     const std::string copy = store + inner;
-    const std::string comparable = ComparablePath(file);
+    const std::string comparable = sys::winpath::ComparedPath(file);
     if (!seen.insert(comparable).second || !fs.IsFile(copy)) continue;
     hidden.push_back({copy, file, inner});
   }

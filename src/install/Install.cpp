@@ -1,6 +1,5 @@
 #include "install/Install.h"
 
-#include <cctype>
 #include <map>
 #include <memory>
 #include <set>
@@ -11,40 +10,15 @@
 #include "sys/FileSystem.h"
 #include "sys/Sha256.h"
 #include "sys/Text.h"
+#include "sys/WinPath.h"
 
 namespace install {
-
-std::string GameFolder(const std::string& typed) {
-  std::string folder = sys::TrimBlanks(typed);
-  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
-  return folder;
-}
-
-bool IsFullFolder(const std::string& folder) {
-  const auto separator = [](char c) { return c == '\\' || c == '/'; };
-  if (folder.size() >= 3 && std::isalpha(static_cast<unsigned char>(folder[0])) &&
-      folder[1] == ':' && separator(folder[2])) {
-    return true;
-  }
-  // \\server\share, and the \\?\ and \\.\ forms that Windows reads as full.
-  if (folder.size() < 5 || !separator(folder[0]) || !separator(folder[1])) return false;
-  const std::size_t server = folder.find_first_of("\\/", 2);
-  return server != std::string::npos && server > 2 && server + 1 < folder.size() &&
-         !separator(folder[server + 1]);
-}
 
 namespace {
 
 // What a whole run may wait for files held by another program: a running
 // game holds many, and each would otherwise cost its own two seconds.
 constexpr unsigned kRetryMs = 2000;
-
-std::string Key(const std::string& path) { return sys::FoldCase(RecordPath(path)); }
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t cut = path.find_last_of("\\/");
-  return cut == std::string::npos ? std::string() : path.substr(0, cut);
-}
 
 // One planned file on its way.
 struct FileRun {
@@ -140,7 +114,7 @@ class Run {
   }
 
   std::string Relative(const std::string& path) const {
-    return RecordPath(std::string_view(path).substr(std::min(plan_.game.size(), path.size())));
+    return sys::winpath::InnerPath(std::string_view(path).substr(std::min(plan_.game.size(), path.size())));
   }
   std::string OwnFolder() const {
     return plan_.game + kRecordFolder + "\\" + std::to_string(entry_.id);
@@ -193,8 +167,8 @@ class Run {
     for (const PlannedFile& planned : plan_.files) {
       for (const std::string* path : {&planned.target, &planned.backup}) {
         if (path->empty()) continue;
-        const std::string folder = FolderOf(*path);
-        if (tidied.insert(sys::FoldCase(folder)).second) fs_.RemoveStaleTemporaries(folder);
+        const std::string folder = sys::winpath::ParentFolder(*path);
+        if (tidied.insert(sys::winpath::ComparedPath(folder)).second) fs_.RemoveStaleTemporaries(folder);
       }
     }
     return true;
@@ -332,7 +306,7 @@ class Run {
     for (FileRun& file : files_) {
       const PlannedFile& planned = *file.planned;
       if (progress_) progress_->Copying(planned.target);
-      const std::string key = Key(planned.source);
+      const std::string key = sys::winpath::ComparedPath(planned.source);
       const auto known = hashes.find(key);
       sys::Sha256 sha;
       const unsigned code = fs_.Stage(planned.source, planned.target, file.staged,

@@ -18,17 +18,6 @@ class FileSystem;
 
 namespace install {
 
-// The game folder from the text the player typed: blanks around it dropped
-// and a backslash added unless it ends with \ or /, so that "C:\Games\Mafia"
-// means that folder and not "C:\Games\Mafiamodels" beside it. Empty stays
-// empty.
-std::string GameFolder(const std::string& typed);
-
-// Whether `folder` names the same place from wherever it is used: a drive
-// and a path from its root ("C:\Games"), or a network share
-// ("\\server\share"); not "..\game", "game", "C:game" or "\game".
-bool IsFullFolder(const std::string& folder);
-
 // How far a run has come, written by the run and read by the window at its
 // own pace: no message per copy crosses between the threads.
 class ProgressSnapshot {

@@ -6,18 +6,13 @@
 #include "package/Package.h"
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
+#include "sys/WinPath.h"
 
 namespace install {
 namespace {
 
-// A path as Windows looks it up: "/" as "\", letter case folded.
-std::string Key(const std::string& path) {
-  std::string key = sys::FoldCase(path);
-  for (char& c : key) {
-    if (c == '/') c = '\\';
-  }
-  return key;
-}
+// A path as Windows looks it up.
+std::string Key(const std::string& path) { return sys::winpath::ComparedPath(path); }
 
 class Planner {
  public:

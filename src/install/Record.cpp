@@ -9,6 +9,7 @@
 #include "sys/FileSystem.h"
 #include "sys/Sha256.h"
 #include "sys/Text.h"
+#include "sys/WinPath.h"
 
 namespace install {
 namespace {
@@ -107,32 +108,15 @@ bool ParseBefore(std::string_view value, Before& before) {
 
 }  // namespace
 
-std::string RecordPath(std::string_view path) {
-  std::string out;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find_first_of("\\/", start);
-    if (end == std::string_view::npos) end = path.size();
-    std::string_view part = path.substr(start, end - start);
-    // "." and ".." are no names to trim; IsSafeRecordPath refuses them.
-    if (part.find_first_not_of('.') != std::string_view::npos) {
-      while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.remove_suffix(1);
-    }
-    if (!part.empty()) out += (out.empty() ? "" : "\\") + std::string(part);
-    start = end + 1;
-  }
-  return out;
-}
-
 namespace {
 
 // A link or junction in the place of a folder leads elsewhere: tidying never
 // goes through one, nor removes it.
 bool IsLink(const sys::FileSystem& fs, const std::string& path) {
-  const std::size_t cut = path.find_last_of("\\/");
-  if (cut == std::string::npos) return false;
-  const std::string name = sys::FoldCase(path.substr(cut + 1));
-  for (const sys::FileSystem::Entry& entry : fs.ListEntries(path.substr(0, cut))) {
+  const std::string parent = sys::winpath::ParentFolder(path);
+  if (parent.empty()) return false;
+  const std::string name = sys::FoldCase(path.substr(parent.size() + 1));
+  for (const sys::FileSystem::Entry& entry : fs.ListEntries(parent)) {
     if (sys::FoldCase(entry.name) == name) return entry.link;
   }
   return false;

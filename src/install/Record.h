@@ -119,10 +119,6 @@ unsigned SaveRecord(sys::FileSystem& fs, const std::string& game, const Record& 
 // Now, in local time, as the record writes dates.
 std::string LocalTimestamp();
 
-// `path` as the record keeps it and Windows finds it: "/" as "\", no empty
-// parts, and no dots or blanks at the end of a part (Windows drops them).
-std::string RecordPath(std::string_view path);
-
 // Removes those of `folders` (inside the game folder `game`, in the order
 // they were made) that are empty, the last made first. Best effort.
 void RemoveEmptyFolders(sys::FileSystem& fs, const std::string& game,

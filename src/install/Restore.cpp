@@ -5,6 +5,7 @@
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
 #include "sys/Sha256.h"
+#include "sys/WinPath.h"
 
 namespace install {
 namespace {
@@ -49,11 +50,6 @@ void RemoveTree(sys::FileSystem& fs, const std::string& folder) {
   PruneEmptyFolders(fs, folder);
 }
 
-std::string FolderOf(const std::string& path) {
-  const std::size_t cut = path.find_last_of("\\/");
-  return cut == std::string::npos ? std::string() : path.substr(0, cut);
-}
-
 }  // namespace
 
 RestoreResult RestoreNewest(sys::FileSystem& fs, const std::string& game) {
@@ -93,7 +89,7 @@ RestoreResult UndoNewest(sys::FileSystem& fs, const std::string& game, Record re
     const RecordedFile& file = *it;
     const std::string path = game + file.path;
     const Before& before = file.before;
-    if (undone.unfinished) fs.RemoveStaleTemporaries(FolderOf(path));
+    if (undone.unfinished) fs.RemoveStaleTemporaries(sys::winpath::ParentFolder(path));
     if (before.kind == Before::kPending) {
       if (!before.copy.empty()) spent.push_back(game + before.copy);
       continue;

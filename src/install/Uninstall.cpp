@@ -2,9 +2,11 @@
 
 #include "install/Record.h"
 #include "sys/CommandLine.h"
+#include "sys/Errors.h"
 #include "sys/FileSystem.h"
 #include "sys/Registry.h"
 #include "sys/Sha256.h"
+#include "sys/WinPath.h"
 
 namespace install {
 namespace {
@@ -15,30 +17,23 @@ std::string KeyPath(const std::string& game) {
 
 }  // namespace
 
-std::string ShownFolder(const std::string& game) {
-  std::string folder = game;
-  for (char& c : folder)
-    if (c == '/') c = '\\';
-  while (folder.size() > 1 && folder.back() == '\\' &&
-         !(folder.size() == 3 && folder[1] == ':')) {
-    folder.pop_back();
-  }
-  return folder;
-}
-
 std::string UninstallKeyName(const std::string& game) {
-  return "Quorrel-" + sys::Sha256Hex(sys::FoldCase(ShownFolder(game))).substr(0, 16);
+  return "Quorrel-" + sys::Sha256Hex(sys::winpath::ComparedPath(game)).substr(0, 16);
 }
 
 std::string RestoreCommand(const std::string& exe, const std::string& game) {
-  return sys::QuoteArgument(exe) + " /restore " + sys::QuoteArgument(ShownFolder(game));
+  return sys::QuoteArgument(exe) + " /restore " +
+         sys::QuoteArgument(sys::winpath::ShownFolder(game));
 }
 
 unsigned WriteUninstallEntry(sys::FileSystem& fs, sys::Registry& registry,
                              const std::string& game) {
+  // The entry starts the kept copy from wherever Windows runs it: a relative
+  // folder would name another one there.
+  if (!sys::winpath::IsFullPath(game)) return sys::kErrorBadPathname;
   const std::string copy = game + kProgramCopy;
   const std::string running = fs.ExecutablePath();
-  if (sys::FoldCase(running) != sys::FoldCase(copy)) {
+  if (!sys::winpath::SamePath(running, copy)) {
     if (!fs.IsFolder(game + kBackupFolder)) {
       if (const unsigned code = fs.MakeFolder(game + kBackupFolder)) return code;
     }
@@ -49,7 +44,7 @@ unsigned WriteUninstallEntry(sys::FileSystem& fs, sys::Registry& registry,
     }
   }
   const std::string key = KeyPath(game);
-  const std::string folder = ShownFolder(game);
+  const std::string folder = sys::winpath::ShownFolder(game);
   const auto root = sys::RegistryRoot::CurrentUser;
   unsigned code = registry.WriteString(root, key, "DisplayName",
                                        "Mafia cars (Quorrel) \xE2\x80\x94 " + folder);

@@ -16,14 +16,10 @@ namespace install {
 
 constexpr const char* kUninstallKeys = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
-// "Quorrel-" and 16 hex digits of the SHA-256 of the folder as Windows
-// compares it (letter case folded, "/" as "\", no closing separator), so that
-// C:\Games\Mafia and c:\games\mafia\ share one entry.
+// "Quorrel-" and 16 hex digits of the SHA-256 of the folder as compared
+// (sys::winpath::ComparedPath), so that C:\Games\Mafia and
+// c:/games//mafia/ share one entry.
 std::string UninstallKeyName(const std::string& game);
-
-// The game folder as shown and passed: without its closing separator, except
-// for a drive's root ("C:\").
-std::string ShownFolder(const std::string& game);
 
 // The command that undoes: "<exe>" /restore "<game folder>", quoted so that
 // the program's split gives the folder back whole.
@@ -33,7 +29,8 @@ std::string RestoreCommand(const std::string& exe, const std::string& game);
 // the running program unless that is the copy itself) and writes the entry:
 // DisplayName "Mafia cars (Quorrel) — <folder>", UninstallString,
 // DisplayIcon, Publisher, InstallLocation, NoModify and NoRepair. Returns 0 or
-// the first error code.
+// the first error code; a folder that is no full path (sys::winpath::IsFullPath)
+// gets no entry and no copy: kErrorBadPathname.
 unsigned WriteUninstallEntry(sys::FileSystem& fs, sys::Registry& registry,
                              const std::string& game);
 

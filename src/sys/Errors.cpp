@@ -4,13 +4,13 @@ namespace sys {
 
 std::string InOutErrorText(unsigned code) {
   switch (code) {
-    case 2:
+    case kErrorFileNotFound:
       return "Datei nicht gefunden";
-    case 3:
+    case kErrorPathNotFound:
       return "Ungültiger Dateiname";
-    case 4:
+    case kErrorTooManyOpenFiles:
       return "Zu viele Dateien geöffnet";
-    case 5:
+    case kErrorAccessDenied:
       return "Dateizugriff verweigert";
     case 100:
       return "Lesen nach Dateiende (EOF)";

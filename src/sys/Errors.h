@@ -12,18 +12,26 @@ enum WinError : unsigned {
   kErrorPathNotFound = 3,
   kErrorTooManyOpenFiles = 4,
   kErrorAccessDenied = 5,
-  // Also what the program answers for a record it did not write, and for a
-  // copy that does not read back as written.
+  kErrorNotEnoughMemory = 8,
+  // Also what the program answers for a record of installations it would
+  // not have written, and for a copy that does not read back as written.
   kErrorInvalidData = 13,
   kErrorNotReady = 21,
+  kErrorGenFailure = 31,
   kErrorSharingViolation = 32,
   kErrorLockViolation = 33,
   kErrorNotSupported = 50,
   kErrorFileExists = 80,
   kErrorDiskFull = 112,
   kErrorInvalidName = 123,
+  kErrorDirNotEmpty = 145,
+  // Also a relative folder where the program keeps only full ones.
+  kErrorBadPathname = 161,
   kErrorAlreadyExists = 183,
+  kErrorFilenameExcedRange = 206,
   kErrorFileTooLarge = 223,
+  kErrorDirectory = 267,  // not a folder
+  kErrorIoDevice = 1117,
 };
 
 // An error shown to the user as it is; the text is UTF-8.

@@ -58,27 +58,23 @@ unsigned WinErrorFromErrno(int err) {
     case EFBIG:
       return kErrorDiskFull;
     case ENAMETOOLONG:
-      return 206;  // ERROR_FILENAME_EXCED_RANGE
+      return kErrorFilenameExcedRange;
     case EINVAL:
     case EILSEQ:
       return kErrorInvalidName;
     case ENOMEM:
-      return 8;  // ERROR_NOT_ENOUGH_MEMORY
+      return kErrorNotEnoughMemory;
     case EIO:
-      return 1117;  // ERROR_IO_DEVICE
+      return kErrorIoDevice;
     case ENXIO:
     case ENODEV:
       return kErrorNotReady;
     default:
-      return 31;  // ERROR_GEN_FAILURE
+      return kErrorGenFailure;
   }
 }
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
-// Codes only the undo's removals meet.
-constexpr unsigned kErrorDirectory = 267;    // ERROR_DIRECTORY: not a folder
-constexpr unsigned kErrorDirNotEmpty = 145;  // ERROR_DIR_NOT_EMPTY
 
 std::string Join(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;

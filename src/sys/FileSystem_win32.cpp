@@ -36,7 +36,7 @@ bool IsSpecialTag(DWORD tag) {
 
 unsigned LastError() {
   const DWORD error = GetLastError();
-  return error != 0 ? static_cast<unsigned>(error) : 31;  // ERROR_GEN_FAILURE
+  return error != 0 ? static_cast<unsigned>(error) : kErrorGenFailure;
 }
 
 class Handle {

@@ -18,6 +18,7 @@
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
 #include "sys/Text.h"
+#include "sys/WinPath.h"
 #include "ui/Unit1Design.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -431,7 +432,7 @@ void TForm1::Finish(Page from) {
   const std::string game = st.GamePath();
   // A relative folder would mean another place from Windows' list of
   // programs: nothing is done with it.
-  if (!game.empty() && !install::IsFullFolder(game)) {
+  if (!game.empty() && !sys::winpath::IsFullPath(game)) {
     app().Information(i18n::Format(i18n::MessageText(st.Language, i18n::MessageRelativeFolder),
                                    {sys::TrimBlanks(st.GamePathTyped)}));
     return;
@@ -517,10 +518,8 @@ constexpr unsigned kShowProgressAfterMs = 500;
 
 // Below the game folder, the file's inner path says enough.
 std::string InnerPath(const std::string& path, const std::string& game) {
-  if (path.size() > game.size() &&
-      sys::FoldCase(path.substr(0, game.size())) == sys::FoldCase(game))
-    return path.substr(game.size());
-  return path;
+  const std::string below = sys::winpath::PathBelow(game, path);
+  return below.empty() ? path : below;
 }
 
 }  // namespace
@@ -590,7 +589,7 @@ void TForm1::ShowOutcome(const install::InstallRequest& request, const install::
   switch (outcome.kind) {
     case install::Outcome::kBusy:
       app().Information(i18n::Format(i18n::MessageText(language, i18n::MessageFolderBusy),
-                                     {install::ShownFolder(request.gamePath)}));
+                                     {sys::winpath::ShownFolder(request.gamePath)}));
       return;
     case install::Outcome::kInterrupted:
       throw sys::Error(RestoreResultText(outcome.recovered, language, request.gamePath));
@@ -645,7 +644,7 @@ std::string TForm1::FailureList(const std::vector<install::Failure>& failures) c
   for (const install::Failure& f : failures) {
     if (f.why == install::Failure::kNoRoom) {
       message += "\n" + i18n::Format(i18n::MessageText(language, i18n::MessageNoRoom),
-                                     {install::ShownFolder(f.path), i18n::ShownSize(language, f.needed),
+                                     {sys::winpath::ShownFolder(f.path), i18n::ShownSize(language, f.needed),
                                       i18n::ShownSize(language, f.free)});
       continue;
     }

@@ -9,7 +9,9 @@
 #include "install/Install.h"
 #include "install/Record.h"
 #include "install/Uninstall.h"
+#include "sys/Errors.h"
 #include "sys/FileSystem.h"
+#include "sys/WinPath.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/Wizard.h"
@@ -48,7 +50,7 @@ std::string Reason(const install::LeftAlone& left, i18n::Language language) {
 
 // A record's or a file's trouble: the code's reason, or that the record is none.
 std::string CodeReason(unsigned code, i18n::Language language) {
-  return code == 13 ? i18n::UndoText(language, i18n::UndoNotARecord)
+  return code == sys::kErrorInvalidData ? i18n::UndoText(language, i18n::UndoNotARecord)
                     : i18n::FailureReason(language, code, false);
 }
 
@@ -79,9 +81,10 @@ std::string RestoreResultText(const install::RestoreResult& result, i18n::Langua
                         {result.held, CodeReason(result.code, language)});
     case RestoreResult::kBusy:
       return i18n::Format(i18n::MessageText(language, i18n::MessageFolderBusy),
-                          {install::ShownFolder(game)});
+                          {sys::winpath::ShownFolder(game)});
     case RestoreResult::kNothing:
-      return i18n::Fill(i18n::UndoText(language, i18n::UndoNothing), {install::ShownFolder(game)});
+      return i18n::Fill(i18n::UndoText(language, i18n::UndoNothing),
+                        {sys::winpath::ShownFolder(game)});
     case RestoreResult::kRefused:
       return i18n::Fill(i18n::UndoText(language, i18n::UndoRefused),
                         {record, CodeReason(result.code, language)});
@@ -106,8 +109,8 @@ void TForm4::FormShow() {
 void TForm4::FormPaint(Canvas& canvas) { PaintStrip(*this, canvas); }
 
 void TForm4::GameFolderChosen(const std::string& folder) {
-  session.game = install::GameFolder(folder);
-  if (!install::IsFullFolder(session.game)) session.game.clear();
+  session.game = sys::winpath::GameFolder(folder);
+  if (!sys::winpath::IsFullPath(session.game)) session.game.clear();
   ShowRecord();
 }
 
@@ -132,11 +135,11 @@ void TForm4::ShowRecord() {
     if (!loaded.usable()) {
       install::RestoreResult refused;
       refused.outcome = install::RestoreResult::kRefused;
-      refused.code = loaded.malformed ? 13 : loaded.code;
+      refused.code = loaded.malformed ? sys::kErrorInvalidData : loaded.code;
       heading = RestoreResultText(refused, language_, session.game);
     } else if (rows.empty()) {
       heading = i18n::Fill(i18n::UndoText(language_, i18n::UndoNothing),
-                           {install::ShownFolder(session.game)});
+                           {sys::winpath::ShownFolder(session.game)});
       // The entry in Windows' list that leads here goes: nothing is left to
       // undo (by this window, or the record was emptied by other means).
       install::UpdateUninstallEntry(session.fs, session.registry, session.game);
@@ -195,10 +198,10 @@ void TForm4::Button1Click(Control&) {
 void TForm4::Button2Click(Control&) { Close(); }
 
 int RunRestore(Application& app, RestoreSession& session, const std::string& game) {
-  session.game = install::GameFolder(game);
+  session.game = sys::winpath::GameFolder(game);
   // A relative folder means nothing to a program started from Windows' list:
   // the folder dialog asks for the real one.
-  if (!install::IsFullFolder(session.game)) session.game.clear();
+  if (!sys::winpath::IsFullPath(session.game)) session.game.clear();
   TForm4& form = app.CreateForm<TForm4>(session);
   // The folder dialog of the wizard, for a start without a folder.
   Wizard wizard(session.fs);

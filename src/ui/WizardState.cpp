@@ -1,6 +1,7 @@
 #include "ui/WizardState.h"
 
 #include "sys/FileSystem.h"
+#include "sys/WinPath.h"
 
 static_assert(std::tuple_size<decltype(WizardState::TextureNames)>::value ==
                   package::kMaxTextureNames,
@@ -16,7 +17,7 @@ catalogue::Targets WizardState::Car() const {
   return catalogue::RowTargets(CarRow).value_or(catalogue::Targets());
 }
 
-std::string WizardState::GamePath() const { return install::GameFolder(GamePathTyped); }
+std::string WizardState::GamePath() const { return sys::winpath::GameFolder(GamePathTyped); }
 
 int ChosenCarRow(int pickedRow, const std::vector<std::string>& rows, const std::string& typed) {
   // Typed text chooses the row it names, as picking it would; any other

@@ -66,7 +66,7 @@ struct WizardState {
 
   // The game files of the chosen car; all empty without a car row.
   catalogue::Targets Car() const;
-  // The game folder the typed path names (install::GameFolder).
+  // The game folder the typed path names (sys::winpath::GameFolder).
   std::string GamePath() const;
   // The current language's text of a slot.
   const std::string& Text(i18n::Slot slot) const { return i18n::TextsOf(Language)[slot]; }

@@ -7,6 +7,7 @@
 #include "sys/Bitmap.h"
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
+#include "sys/WinPath.h"
 #include "widgets/Application.h"
 
 namespace widgets {
@@ -328,8 +329,7 @@ std::vector<std::string> PathChain(const std::string& dir) {
 }  // namespace
 
 void DirectoryListBox::SetDirectory(const std::string& path) {
-  std::string dir = path;
-  while (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
+  std::string dir = sys::winpath::ShownFolder(path);
   if (dir.size() == 2 && dir[1] == ':') dir += '\\';
   if (!fs_.IsFolder(dir))
     throw sys::InOutError(dir.size() == 3 ? sys::kErrorNotReady : sys::kErrorPathNotFound);

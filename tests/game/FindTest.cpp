@@ -8,6 +8,7 @@
 
 #include "FakeFileSystem.h"
 #include "game/Find.h"
+#include "sys/Errors.h"
 #include "sys/Registry.h"
 
 namespace {
@@ -90,6 +91,32 @@ TEST_F(FindTest, LastInstallationIsRememberedPerUser) {
   EXPECT_EQ(reg.ReadString(RegistryRoot::CurrentUser, "Software\\Quorrel", "GameFolder"),
             "D:\\Hry\\Mafia\\");
   EXPECT_EQ(game::LastInstallFolders(reg), Folders{"D:\\Hry\\Mafia\\"});
+}
+
+// A relative folder would name another one once the wizard starts from
+// elsewhere: it is not kept, and the last full one stays.
+TEST_F(FindTest, OnlyAFullGameFolderIsRemembered) {
+  const struct {
+    const char* folder;
+    unsigned code;
+  } cases[] = {
+      {"D:\\Hry\\Mafia\\", 0},
+      {"\\\\server\\games\\Mafia\\", 0},
+      {"Mafia\\", sys::kErrorBadPathname},
+      {"..\\Mafia\\", sys::kErrorBadPathname},
+      {"D:Mafia\\", sys::kErrorBadPathname},
+      {"\\Mafia\\", sys::kErrorBadPathname},
+      {"", sys::kErrorBadPathname},
+  };
+  for (const auto& c : cases) {
+    reg = sys::MemoryRegistry();
+    game::RememberGameFolder(reg, "E:\\Last\\");
+    EXPECT_EQ(game::RememberGameFolder(reg, c.folder), c.code) << c.folder;
+    EXPECT_EQ(
+        reg.ReadString(RegistryRoot::CurrentUser, game::kSettingsKey, game::kLastGameFolderValue),
+        c.code == 0 ? c.folder : "E:\\Last\\")
+        << c.folder;
+  }
 }
 
 TEST_F(FindTest, GogKeysOfTheGameInThe32BitView) {
@@ -215,7 +242,9 @@ TEST_F(FindTest, OnlyPathsOnADriveAreCandidates) {
   };
   for (const auto& c : cases) {
     reg = sys::MemoryRegistry();
-    game::RememberGameFolder(reg, c.path);
+    // Written there by hand or by an older wizard, which kept any folder.
+    reg.WriteString(RegistryRoot::CurrentUser, game::kSettingsKey, game::kLastGameFolderValue,
+                    c.path);
     EXPECT_EQ(game::LastInstallFolders(reg), c.folder ? Folders{c.folder} : Folders{}) << c.path;
   }
 }

@@ -202,9 +202,11 @@ TEST(InstallFolderError, FileInTheWayRefusesAndAFailedFolderTakesTheRunBack) {
     unsigned code;
   };
   const Case cases[] = {
-      {"install_backup", true, true, 183}, {"models", false, true, 183},
-      {"maps", false, false, 5},           {"sounds", false, true, 183},
-      {"tables", false, false, 112},
+      {"install_backup", true, true, sys::kErrorAlreadyExists},
+      {"models", false, true, sys::kErrorAlreadyExists},
+      {"maps", false, false, sys::kErrorAccessDenied},
+      {"sounds", false, true, sys::kErrorAlreadyExists},
+      {"tables", false, false, sys::kErrorDiskFull},
   };
   const std::vector<std::string> made = {"models", "maps", "sounds", "tables"};
   for (const Case& c : cases) {
@@ -569,24 +571,6 @@ TEST(InstallBackups, MissingGameModelIsNoFailure) {
   EXPECT_EQ(game.Content(G + "models\\car1_lod.4ds"), "pkg model");
   EXPECT_EQ(game.Content(G + "models\\car1_wreck.4ds"), "game car1_wreck");
   EXPECT_FALSE(game.Content(G + "install_backup\\car1_wreck.4ds"));
-}
-
-// The game path as typed becomes the game folder with its closing separator.
-TEST(InstallPaths, GameFolderFromTypedText) {
-  const struct {
-    const char* typed;
-    const char* folder;
-  } cases[] = {
-      {"C:\\Games\\Mafia", "C:\\Games\\Mafia\\"},
-      {"C:\\Games\\Mafia\\", "C:\\Games\\Mafia\\"},
-      {"  C:\\Games\\Mafia\t ", "C:\\Games\\Mafia\\"},
-      {"C:/Games/Mafia/", "C:/Games/Mafia/"},
-      {"D:", "D:\\"},
-      {"C:\\My Games\\Mafia 1", "C:\\My Games\\Mafia 1\\"},
-      {"", ""},
-      {"   ", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(install::GameFolder(c.typed), c.folder) << c.typed;
 }
 
 // With the backup answer yes, game textures about to be overwritten are saved

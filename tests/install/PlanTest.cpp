@@ -319,18 +319,4 @@ TEST(RecordPaths, OnlyDataFoldersAndKeptCopies) {
   EXPECT_FALSE(install::IsGameDataPath("maps\\" + std::string(256, 'a')));
 }
 
-TEST(GameFolders, OnlyFullPathsAreFolders) {
-  const struct {
-    const char* folder;
-    bool full;
-  } cases[] = {
-      {"C:\\Games\\Mafia\\", true},  {"c:/games/mafia/", true},
-      {"\\\\server\\games\\", true}, {"\\\\?\\C:\\Mafia\\", true},
-      {"..\\game\\", false},         {"game\\", false},
-      {"C:game\\", false},           {"\\game\\", false},
-      {"\\\\server\\", false},       {"", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(install::IsFullFolder(c.folder), c.full) << c.folder;
-}
-
 }  // namespace

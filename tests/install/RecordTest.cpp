@@ -5,6 +5,7 @@
 
 #include "install/Record.h"
 #include "sys/Sha256.h"
+#include "sys/WinPath.h"
 
 namespace {
 
@@ -135,14 +136,7 @@ TEST(Record, RefusesWhatItWouldNotWrite) {
 }
 
 TEST(Record, KeepsPathsAsWindowsFindsThem) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"maps/body/door.tga", "maps\\body\\door.tga"},
-      {"maps\\\\body\\door.tga", "maps\\body\\door.tga"},
-      {"maps\\body. \\door.tga. ", "maps\\body\\door.tga"},
-      {"maps\\..\\x", "maps\\..\\x"},  // left for IsSafeRecordPath to refuse
-  };
-  for (const auto& [in, out] : cases) EXPECT_EQ(install::RecordPath(in), out) << in;
-  EXPECT_FALSE(install::IsSafeRecordPath(install::RecordPath("maps\\..\\x")));
+  EXPECT_FALSE(install::IsSafeRecordPath(sys::winpath::InnerPath("maps\\..\\x")));
   EXPECT_TRUE(install::IsInBackupFolder("INSTALL_BACKUP\\car1.4ds"));
   EXPECT_FALSE(install::IsInBackupFolder("install_backupx\\car1.4ds"));
 }

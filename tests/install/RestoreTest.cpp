@@ -169,7 +169,7 @@ TEST_F(RecordAndRestore, RecordThatIsNoRecordIsRefusedUntouched) {
 
   const RestoreResult result = install::RestoreNewest(fs_, kGame);
   EXPECT_EQ(result.outcome, RestoreResult::kRefused);
-  EXPECT_EQ(result.code, 13u);
+  EXPECT_EQ(result.code, sys::kErrorInvalidData);
   EXPECT_TRUE(fs_.log().empty());
   EXPECT_EQ(GameFiles(), files);
 
@@ -179,7 +179,7 @@ TEST_F(RecordAndRestore, RecordThatIsNoRecordIsRefusedUntouched) {
   EXPECT_EQ(outcome.kind, Outcome::kRefused);
   ASSERT_EQ(outcome.failures.size(), 1u);
   EXPECT_EQ(outcome.failures[0].path, Game(install::kRecordFile));
-  EXPECT_EQ(outcome.failures[0].code, 13u);
+  EXPECT_EQ(outcome.failures[0].code, sys::kErrorInvalidData);
   EXPECT_TRUE(fs_.log().empty());
   EXPECT_EQ(GameFiles(), files);
 }

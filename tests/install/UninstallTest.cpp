@@ -22,9 +22,8 @@ TEST(UninstallEntry, OneKeyPerFolderHoweverItIsSpelt) {
   EXPECT_EQ(key.size(), 8u + 16u);
   EXPECT_EQ(key.substr(0, 8), "Quorrel-");
   EXPECT_EQ(install::UninstallKeyName("c:/games/MAFIA"), key);
+  EXPECT_EQ(install::UninstallKeyName("C:\\Games\\\\Mafia\\\\"), key);
   EXPECT_NE(install::UninstallKeyName("C:\\Games\\Mafia2\\"), key);
-  EXPECT_EQ(install::ShownFolder("C:\\Games\\Mafia\\"), "C:\\Games\\Mafia");
-  EXPECT_EQ(install::ShownFolder("D:\\"), "D:\\");
 }
 
 TEST(UninstallEntry, StartsTheKeptProgramWithTheFolderAndGoesWithTheLastInstallation) {
@@ -86,6 +85,37 @@ TEST(UninstallEntry, ARunningKeptCopyServesWhenItCannotBeReplaced) {
     const unsigned code = install::WriteUninstallEntry(fs, registry, game);
     EXPECT_EQ(code, copyThere ? 0u : sys::kErrorAccessDenied);
     EXPECT_EQ(registry.HasKey(RegistryRoot::CurrentUser, key), copyThere);
+  }
+}
+
+// Windows starts the entry's command from a folder of its own choosing: a
+// relative game folder would name another one there. A share is as full as
+// a drive.
+TEST(UninstallEntry, OnlyAFullGameFolderGetsAnEntry) {
+  const struct {
+    const char* game;
+    unsigned code;
+  } cases[] = {
+      {"D:\\Mafia\\", 0},
+      {"\\\\server\\games\\Mafia\\", 0},
+      {"Mafia\\", sys::kErrorBadPathname},
+      {"..\\Mafia\\", sys::kErrorBadPathname},
+      {"D:Mafia\\", sys::kErrorBadPathname},
+      {"\\Mafia\\", sys::kErrorBadPathname},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.game);
+    test_support::FakeFileSystem fs;
+    sys::MemoryRegistry registry;
+    fs.exePath = "C:\\Mods\\Roadster\\quorrel.exe";
+    fs.AddFile(fs.exePath, "the program");
+    fs.AddFolder(c.game);
+    const std::string copy = std::string(c.game) + install::kProgramCopy;
+
+    EXPECT_EQ(install::WriteUninstallEntry(fs, registry, c.game), c.code);
+    EXPECT_EQ(fs.IsFile(copy), c.code == 0);
+    EXPECT_EQ(registry.SubKeys(RegistryRoot::CurrentUser, kUninstall).size(),
+              c.code == 0 ? 1u : 0u);
   }
 }
 

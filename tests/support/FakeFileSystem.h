@@ -346,8 +346,8 @@ class FakeFileSystem : public sys::FileSystem {
     log_.push_back("rmdir " + path);
     const Node* target = Find(path);
     if (target == nullptr) return sys::kErrorFileNotFound;
-    if (!target->folder) return 267;  // not a folder
-    if (!ListEntries(path).empty()) return 145;  // not empty
+    if (!target->folder) return sys::kErrorDirectory;
+    if (!ListEntries(path).empty()) return sys::kErrorDirNotEmpty;
     entries_.erase(Key(path));
     return 0;
   }

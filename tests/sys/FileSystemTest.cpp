@@ -193,11 +193,11 @@ TEST_F(FileSystemTest, MakesOneFolderLevel) {
   const Case cases[] = {
       {"new", 0, "a new folder"},
       {"DATA\\NewSub", 0, "parent found without regard to case, new name kept as written"},
-      {"data", 183, "folder exists"},
-      {"data\\SUB", 183, "folder exists under another case"},
-      {"data\\a.txt", 183, "file in the way"},
-      {"nowhere\\new", 3, "parent missing"},
-      {"data\\a.txt\\new", 3, "parent is a file"},
+      {"data", sys::kErrorAlreadyExists, "folder exists"},
+      {"data\\SUB", sys::kErrorAlreadyExists, "folder exists under another case"},
+      {"data\\a.txt", sys::kErrorAlreadyExists, "file in the way"},
+      {"nowhere\\new", sys::kErrorPathNotFound, "parent missing"},
+      {"data\\a.txt\\new", sys::kErrorPathNotFound, "parent is a file"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(System().MakeFolder(temp_.Path(c.path)), c.code) << c.path << ": " << c.what;
@@ -236,20 +236,27 @@ TEST_P(CopyOverTest, CopiesOrLeavesTheTargetAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CopyOverTest,
-    ::testing::Values(
-        CopyCase{"New", "data\\a.txt", "out\\new.txt", false, 0, "alpha"},
-        CopyCase{"Overwrite", "data\\a.txt", "out\\old.txt", false, 0, "alpha"},
-        CopyCase{"OtherCase", "DATA\\A.TXT", "OUT\\OLD.TXT", false, 0, "alpha"},
-        CopyCase{"EmptyFile", "data\\empty.txt", "out\\old.txt", false, 0, ""},
-        CopyCase{"KeepNew", "data\\a.txt", "out\\new.txt", true, 0, "alpha"},
-        CopyCase{"KeepExisting", "data\\a.txt", "out\\old.txt", true, 80, "old"},
-        CopyCase{"SourceMissing", "data\\missing.txt", "out\\old.txt", false, 2, "old"},
-        CopyCase{"SourceFolderMissing", "nowhere\\a.txt", "out\\new.txt", false, 3, "<none>"},
-        CopyCase{"SourceIsFolder", "data\\sub", "out\\old.txt", false, 5, "old"},
-        CopyCase{"TargetFolderMissing", "data\\a.txt", "nowhere\\new.txt", false, 3, "<none>"},
-        CopyCase{"TargetIsFolder", "data\\a.txt", "data\\sub", false, 5, "<none>"},
-        CopyCase{"TargetNameEmpty", "data\\a.txt", "out\\", false, 5, "<none>"},
-        CopyCase{"TargetReadOnly", "data\\a.txt", "out\\ro.txt", false, 5, "locked"}),
+    ::testing::Values(CopyCase{"New", "data\\a.txt", "out\\new.txt", false, 0, "alpha"},
+                      CopyCase{"Overwrite", "data\\a.txt", "out\\old.txt", false, 0, "alpha"},
+                      CopyCase{"OtherCase", "DATA\\A.TXT", "OUT\\OLD.TXT", false, 0, "alpha"},
+                      CopyCase{"EmptyFile", "data\\empty.txt", "out\\old.txt", false, 0, ""},
+                      CopyCase{"KeepNew", "data\\a.txt", "out\\new.txt", true, 0, "alpha"},
+                      CopyCase{"KeepExisting", "data\\a.txt", "out\\old.txt", true,
+                               sys::kErrorFileExists, "old"},
+                      CopyCase{"SourceMissing", "data\\missing.txt", "out\\old.txt", false,
+                               sys::kErrorFileNotFound, "old"},
+                      CopyCase{"SourceFolderMissing", "nowhere\\a.txt", "out\\new.txt", false,
+                               sys::kErrorPathNotFound, "<none>"},
+                      CopyCase{"SourceIsFolder", "data\\sub", "out\\old.txt", false,
+                               sys::kErrorAccessDenied, "old"},
+                      CopyCase{"TargetFolderMissing", "data\\a.txt", "nowhere\\new.txt", false,
+                               sys::kErrorPathNotFound, "<none>"},
+                      CopyCase{"TargetIsFolder", "data\\a.txt", "data\\sub", false,
+                               sys::kErrorAccessDenied, "<none>"},
+                      CopyCase{"TargetNameEmpty", "data\\a.txt", "out\\", false,
+                               sys::kErrorAccessDenied, "<none>"},
+                      CopyCase{"TargetReadOnly", "data\\a.txt", "out\\ro.txt", false,
+                               sys::kErrorAccessDenied, "locked"}),
     [](const ::testing::TestParamInfo<CopyCase>& param) { return std::string(param.param.name); });
 
 TEST_F(FileSystemTest, CopiesLargeFilesWhole) {
@@ -394,9 +401,9 @@ TEST_F(FileSystemTest, ReadsWholeFiles) {
       {"Data\\A.Txt", 0, "alpha"},
       {"data\\binary.bin", 0, std::string("a\0b\r\n\xFF\x1A", 7)},
       {"data\\empty.txt", 0, ""},
-      {"data\\missing.txt", 2, ""},
-      {"nowhere\\a.txt", 3, ""},
-      {"data\\sub", 5, ""},
+      {"data\\missing.txt", sys::kErrorFileNotFound, ""},
+      {"nowhere\\a.txt", sys::kErrorPathNotFound, ""},
+      {"data\\sub", sys::kErrorAccessDenied, ""},
   };
   for (const Case& c : cases) {
     std::string bytes = "stale";
@@ -669,15 +676,18 @@ TEST(RetryWhileRefused, TriesAgainOnlyWhileRefusedAndWithinTheBudget) {
     unsigned result;
     std::size_t attempts;  // 0: as many as the budget allows
   };
+  // The two refusals worth waiting for.
+  constexpr unsigned kHeld = sys::kErrorSharingViolation;
+  constexpr unsigned kDenied = sys::kErrorAccessDenied;
   const Case cases[] = {
       {"at once", {0}, 2000, 0, 1},
-      {"after sharing violations", {32, 32, 32, 0}, 2000, 0, 4},
-      {"after access denied", {5, 5, 0}, 2000, 0, 3},
-      {"another error ends it", {2}, 2000, 2, 1},
-      {"exists is no refusal", {183}, 2000, 183, 1},
-      {"another error after a refusal", {32, 112}, 2000, 112, 2},
-      {"refused for good", {5}, 2000, 5, 0},
-      {"no budget", {32}, 0, 32, 1},
+      {"after sharing violations", {kHeld, kHeld, kHeld, 0}, 2000, 0, 4},
+      {"after access denied", {kDenied, kDenied, 0}, 2000, 0, 3},
+      {"another error ends it", {sys::kErrorFileNotFound}, 2000, sys::kErrorFileNotFound, 1},
+      {"exists is no refusal", {sys::kErrorAlreadyExists}, 2000, sys::kErrorAlreadyExists, 1},
+      {"another error after a refusal", {kHeld, sys::kErrorDiskFull}, 2000, sys::kErrorDiskFull, 2},
+      {"refused for good", {kDenied}, 2000, kDenied, 0},
+      {"no budget", {kHeld}, 0, kHeld, 1},
   };
   for (const Case& c : cases) {
     std::size_t attempts = 0;
@@ -737,7 +747,7 @@ TEST_F(FileSystemTest, MapsDriveLettersToFolders) {
   };
   for (const Case& c : cases) EXPECT_EQ(mapped->IsFile(c.path), c.file) << c.path;
   EXPECT_TRUE(mapped->IsFolder("D:\\"));
-  EXPECT_EQ(mapped->MakeFolder("E:\\new"), 3u);
+  EXPECT_EQ(mapped->MakeFolder("E:\\new"), sys::kErrorPathNotFound);
   EXPECT_EQ(mapped->CopyOver("D:\\data\\a.txt", "D:\\Out\\New.txt"), 0u);
   EXPECT_EQ(Contents("out\\New.txt"), "alpha");
 }
@@ -829,9 +839,9 @@ TEST_F(FileSystemTest, WritesWholeFilesInOneStep) {
   const Case cases[] = {
       {"out\\new.txt", 0, "written"},
       {"out\\old.txt", 0, "written"},
-      {"out\\ro.txt", 5, "locked"},
-      {"data\\sub", 5, "<none>"},
-      {"nowhere\\new.txt", 3, "<none>"},
+      {"out\\ro.txt", sys::kErrorAccessDenied, "locked"},
+      {"data\\sub", sys::kErrorAccessDenied, "<none>"},
+      {"nowhere\\new.txt", sys::kErrorPathNotFound, "<none>"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(System().WriteAll(temp_.Path(c.path), "written"), c.code) << c.path;
@@ -861,18 +871,19 @@ TEST_F(FileSystemTest, ReadsInPiecesOfBoundedSize) {
   std::string hash;
   EXPECT_EQ(sys::HashFile(System(), temp_.Path("data\\big.bin"), hash), 0u);
   EXPECT_EQ(hash, sys::Sha256Hex(big));
-  EXPECT_EQ(sys::HashFile(System(), temp_.Path("data\\missing.bin"), hash), 2u);
+  EXPECT_EQ(sys::HashFile(System(), temp_.Path("data\\missing.bin"), hash),
+            sys::kErrorFileNotFound);
   EXPECT_EQ(hash, "");
-  EXPECT_EQ(sys::HashFile(System(), temp_.Path("data\\sub"), hash), 5u);
+  EXPECT_EQ(sys::HashFile(System(), temp_.Path("data\\sub"), hash), sys::kErrorAccessDenied);
 }
 
 TEST_F(FileSystemTest, RemovesFilesAndEmptyFoldersOnly) {
   EXPECT_EQ(System().RemoveFile(temp_.Path("out\\old.txt")), 0u);
   EXPECT_EQ(Contents("out\\old.txt"), "<none>");
-  EXPECT_EQ(System().RemoveFile(temp_.Path("out\\old.txt")), 2u);
-  EXPECT_EQ(System().RemoveFile(temp_.Path("out\\ro.txt")), 5u);
+  EXPECT_EQ(System().RemoveFile(temp_.Path("out\\old.txt")), sys::kErrorFileNotFound);
+  EXPECT_EQ(System().RemoveFile(temp_.Path("out\\ro.txt")), sys::kErrorAccessDenied);
   EXPECT_EQ(Contents("out\\ro.txt"), "locked");
-  EXPECT_EQ(System().RemoveFile(temp_.Path("data\\sub")), 5u);
+  EXPECT_EQ(System().RemoveFile(temp_.Path("data\\sub")), sys::kErrorAccessDenied);
   EXPECT_TRUE(System().IsFolder(temp_.Path("data\\sub")));
 
   EXPECT_NE(System().RemoveFolder(temp_.Path("data")), 0u);

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "sys/Errors.h"
 #include "sys/FileSystem.h"
 #include "sys/Text.h"
 #include "ui/Unit1.h"
@@ -49,13 +50,13 @@ class TestFileSystem : public sys::FileSystem {
   }
   unsigned ReadAll(const std::string& p, std::string& bytes,
                    std::uint64_t maxBytes) const override {
-    if (unreadable.count(p)) return 5;
+    if (unreadable.count(p)) return sys::kErrorAccessDenied;
     return real().ReadAll(Map(p), bytes, maxBytes);
   }
   // The record of installations and its undo.
   unsigned ReadChunks(const std::string& p,
                       const std::function<void(std::string_view)>& sink) const override {
-    if (unreadable.count(p)) return 5;
+    if (unreadable.count(p)) return sys::kErrorAccessDenied;
     return real().ReadChunks(Map(p), sink);
   }
   unsigned WriteAll(const std::string& p, std::string_view bytes) override {
@@ -98,9 +99,15 @@ class TestFileSystem : public sys::FileSystem {
   std::string exe_, root_, driveC_;
 };
 
-// Backslash form of a POSIX path, as the program writes paths.
+// Backslash form of a native path, as the program writes paths: on POSIX on
+// drive C, the root there (as sys::SystemFileSystem has it), since the
+// program keeps only full folders.
 inline std::string Win(const fs::path& p) {
+#ifdef _WIN32
   std::string s = p.string();
+#else
+  std::string s = "C:" + p.string();
+#endif
   for (char& c : s)
     if (c == '/') c = '\\';
   // A game folder must be a full path: on Linux drive C is "/".
