@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "WindowText.h"
+
 namespace {
 
 std::wstring TextOf(HWND window) {
@@ -26,17 +28,6 @@ std::wstring TextOf(HWND window) {
                            reinterpret_cast<LPARAM>(buffer), SMTO_NORMAL, 10000, &length))
     return {};
   return std::wstring(buffer, length);
-}
-
-// As the e2e driver matches: exactly, or without a shortcut's '&'.
-bool SameText(const std::wstring& shown, const std::wstring& wanted) {
-  if (shown == wanted) return true;
-  std::wstring plain;
-  for (size_t i = 0; i < shown.size(); ++i) {
-    if (shown[i] == L'&' && i + 1 < shown.size()) ++i;
-    plain += shown[i];
-  }
-  return plain == wanted;
 }
 
 struct TopSearch {

@@ -66,6 +66,8 @@
 #include <string>
 #include <vector>
 
+#include "WindowText.h"
+
 namespace {
 
 using Args = std::vector<std::wstring>;
@@ -140,16 +142,6 @@ std::wstring ClassOf(HWND window) {
   wchar_t buffer[256];
   const int length = GetClassNameW(window, buffer, 256);
   return std::wstring(buffer, static_cast<size_t>(length > 0 ? length : 0));
-}
-
-bool SameText(const std::wstring& shown, const std::wstring& wanted) {
-  if (shown == wanted) return true;
-  std::wstring plain;
-  for (size_t i = 0; i < shown.size(); ++i) {
-    if (shown[i] == L'&' && i + 1 < shown.size()) ++i;
-    plain += shown[i];
-  }
-  return plain == wanted;
 }
 
 bool OurProcess(HWND window) {

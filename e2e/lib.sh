@@ -28,6 +28,14 @@ fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
+# The run's screenshot folder, made if missing and emptied of earlier
+# pictures; `out` is its full path.
+screenshot_folder() {  # folder
+  out=$1
+  mkdir -p "$out"
+  out=$(realpath "$out")
+  rm -f "$out"/*.png
+}
 info() { echo "info: $*"; }
 
 # The driver, its output on stdout. It prints each command before it runs

@@ -27,10 +27,7 @@ fi
 # shellcheck source-path=SCRIPTDIR/.. source=e2e/lib.sh
 source "$root/e2e/lib.sh"
 e2e_init "$@"
-out=${3:-$(dirname "$exe")/screenshots-dpi$dpi}
-mkdir -p "$out"
-out=$(realpath "$out")
-rm -f "$out"/*.png
+screenshot_folder "${3:-$(dirname "$exe")/screenshots-dpi$dpi}"
 info "dpi $dpi, screen $screen, display $DISPLAY, prefix $WINEPREFIX"
 
 # A design value (pixels at 96 dpi) at this dpi, rounded as MulDiv does.

@@ -11,10 +11,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source-path=SCRIPTDIR/.. source=e2e/lib.sh
 source "$root/e2e/lib.sh"
 e2e_init "$@"
-out=${3:-$(dirname "$exe")/screenshots/fit}
-mkdir -p "$out"
-out=$(realpath "$out")
-rm -f "$out"/*.png
+screenshot_folder "${3:-$(dirname "$exe")/screenshots/fit}"
 info "dpi ${QUORREL_DPI:-96}, screen ${QUORREL_SCREEN:-1024x768}, display $DISPLAY"
 desktop_origin
 

@@ -9,10 +9,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source-path=SCRIPTDIR/.. source=e2e/lib.sh
 source "$root/e2e/lib.sh"
 e2e_init "$@"
-out=${3:-$(dirname "$exe")/screenshots}
-mkdir -p "$out"
-out=$(realpath "$out")
-rm -f "$out"/*.png
+screenshot_folder "${3:-$(dirname "$exe")/screenshots}"
 
 desktop_origin
 screen_w=$(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1]}')

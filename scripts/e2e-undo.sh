@@ -14,10 +14,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/e2e/lib.sh"
 e2e_init "$1" "$2"
 running_program=$(realpath "$3")
-out=${4:-$(dirname "$exe")/screenshots/undo}
-mkdir -p "$out"
-out=$(realpath "$out")
-rm -f "$out"/*.png
+screenshot_folder "${4:-$(dirname "$exe")/screenshots/undo}"
 
 desktop_origin
 

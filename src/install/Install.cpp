@@ -106,7 +106,7 @@ class Run {
       file.before.kind = Before::kPending;
       // Only a copy this run would make where none was is named: that one
       // goes if the run is cut off.
-      if (!planned.backup.empty() && fs_.IsFile(planned.target) && !fs_.IsFile(planned.backup)) {
+      if (!planned.backup.empty() && !fs_.IsFile(planned.backup)) {
         file.before.copy = Relative(planned.backup);
       }
       files_.push_back(std::move(file));
@@ -174,21 +174,12 @@ class Run {
     return true;
   }
 
-  // A recorded write of `relative` whose content is `hash`.
-  bool EarlierWrote(const std::string& relative, const std::string& hash) const {
+  // A recorded write of `relative`; with `hash`, one whose content it is.
+  bool EarlierWrote(const std::string& relative, const std::string* hash = nullptr) const {
     const std::string key = sys::FoldCase(relative);
     for (const Installation& installation : record_.installations) {
       for (const RecordedFile& file : installation.files) {
-        if (file.written == hash && sys::FoldCase(file.path) == key) return true;
-      }
-    }
-    return false;
-  }
-  bool EarlierNamed(const std::string& relative) const {
-    const std::string key = sys::FoldCase(relative);
-    for (const Installation& installation : record_.installations) {
-      for (const RecordedFile& file : installation.files) {
-        if (sys::FoldCase(file.path) == key) return true;
+        if ((!hash || file.written == *hash) && sys::FoldCase(file.path) == key) return true;
       }
     }
     return false;
@@ -241,62 +232,60 @@ class Run {
   }
 
   bool KeepOriginal(FileRun& file, Failure& failure) {
-    {
-      const PlannedFile& planned = *file.planned;
-      const auto fail = [&](const std::string& path, unsigned code) {
-        failure = Failure{path, planned.target, code};
-        return false;
-      };
-      if (!fs_.IsFile(planned.target)) {
-        file.before = Before{};
+    const PlannedFile& planned = *file.planned;
+    const auto fail = [&](const std::string& path, unsigned code) {
+      failure = Failure{path, planned.target, code};
+      return false;
+    };
+    if (!planned.exists) {
+      file.before = Before{};
+      return true;
+    }
+    std::string hash;
+    // A file an earlier recorded installation wrote is no original: its
+    // undo needs it back, whatever the backup answer.
+    if (journaled_ && EarlierWrote(file.relative)) {
+      if (const unsigned code = sys::HashFile(fs_, planned.target, hash)) {
+        return fail(planned.target, code);
+      }
+      if (EarlierWrote(file.relative, &hash)) {
+        if (progress_) progress_->Copying(planned.target);
+        if (const unsigned code = KeepInOwnFolder(file, hash)) return fail(OwnFolder(), code);
         return true;
       }
-      std::string hash;
-      // A file an earlier recorded installation wrote is no original: its
-      // undo needs it back, whatever the backup answer.
-      if (journaled_ && EarlierNamed(file.relative)) {
-        if (const unsigned code = sys::HashFile(fs_, planned.target, hash)) {
-          return fail(planned.target, code);
-        }
-        if (EarlierWrote(file.relative, hash)) {
-          if (progress_) progress_->Copying(planned.target);
-          if (const unsigned code = KeepInOwnFolder(file, hash)) return fail(OwnFolder(), code);
-          return true;
-        }
+    }
+    if (planned.backup.empty()) {
+      file.before = Before{Before::kUnsaved, "", ""};
+      return true;
+    }
+    if (progress_) progress_->Copying(planned.backup);
+    if (!fs_.IsFile(planned.backup)) {
+      if (const unsigned code = CopyHashing(planned.target, planned.backup, hash)) {
+        return fail(planned.backup, code);
       }
-      if (planned.backup.empty()) {
-        file.before = Before{Before::kUnsaved, "", ""};
-        return true;
+      file.flatMade = true;
+      file.before = Before{Before::kSaved, hash, Relative(planned.backup)};
+      return true;
+    }
+    // The game's first original is there already. When it is this very
+    // content, it serves; otherwise this content is kept apart, so that
+    // undoing brings back what was there just before.
+    if (hash.empty()) {
+      if (const unsigned code = sys::HashFile(fs_, planned.target, hash)) {
+        return fail(planned.target, code);
       }
-      if (progress_) progress_->Copying(planned.backup);
-      if (!fs_.IsFile(planned.backup)) {
-        if (const unsigned code = CopyHashing(planned.target, planned.backup, hash)) {
-          return fail(planned.backup, code);
-        }
-        file.flatMade = true;
-        file.before = Before{Before::kSaved, hash, Relative(planned.backup)};
-      } else {
-        // The game's first original is there already. When it is this very
-        // content, it serves; otherwise this content is kept apart, so that
-        // undoing brings back what was there just before.
-        if (hash.empty()) {
-          if (const unsigned code = sys::HashFile(fs_, planned.target, hash)) {
-            return fail(planned.target, code);
-          }
-        }
-        std::string there;
-        if (const unsigned code = sys::HashFile(fs_, planned.backup, there)) {
-          return fail(planned.backup, code);
-        }
-        if (there == hash) {
-          file.before = Before{Before::kFound, hash, Relative(planned.backup)};
-        } else if (!journaled_) {
-          // Without a record no undo could use a second copy.
-          file.before = Before{Before::kUnsaved, "", ""};
-        } else if (const unsigned code = KeepInOwnFolder(file, hash)) {
-          return fail(OwnFolder(), code);
-        }
-      }
+    }
+    std::string there;
+    if (const unsigned code = sys::HashFile(fs_, planned.backup, there)) {
+      return fail(planned.backup, code);
+    }
+    if (there == hash) {
+      file.before = Before{Before::kFound, hash, Relative(planned.backup)};
+    } else if (!journaled_) {
+      // Without a record no undo could use a second copy.
+      file.before = Before{Before::kUnsaved, "", ""};
+    } else if (const unsigned code = KeepInOwnFolder(file, hash)) {
+      return fail(OwnFolder(), code);
     }
     return true;
   }
@@ -388,8 +377,9 @@ class Run {
 
 }  // namespace
 
-Outcome InstallFiles(const InstallRequest& request, sys::FileSystem& fs,
-                     ProgressSnapshot* progress) {
+namespace {
+
+Outcome Install(const InstallRequest& request, sys::FileSystem& fs, ProgressSnapshot* progress) {
   Outcome outcome;
   const std::string& game = request.gamePath;
   const std::string backupFolder = game + kBackupFolder;
@@ -462,6 +452,20 @@ Outcome InstallFiles(const InstallRequest& request, sys::FileSystem& fs,
   ran.recoveredEarlier = outcome.recoveredEarlier;
   ran.recovered = std::move(outcome.recovered);
   return ran;
+}
+
+}  // namespace
+
+Outcome InstallFiles(const InstallRequest& request, sys::FileSystem& fs,
+                     ProgressSnapshot* progress) {
+  Outcome outcome = Install(request, fs, progress);
+  // A refused package leaves no trace, not even the folder made for it.
+  if (!outcome.written()) {
+    for (auto it = request.madeForRun.rbegin(); it != request.madeForRun.rend(); ++it) {
+      if (fs.IsFolder(*it) && fs.ListEntries(*it).empty()) fs.RemoveFolder(*it);
+    }
+  }
+  return outcome;
 }
 
 }  // namespace install

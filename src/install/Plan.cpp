@@ -41,16 +41,16 @@ class Planner {
   // `target` gets `source`; a later step naming the same file decides what
   // ends up in it, and a backup asked for by any step is made.
   void File(const std::string& source, const std::string& target, const std::string& backup) {
-    // Only an original that is there is saved.
-    const std::string save = fs_.IsFile(target) ? backup : std::string();
     const auto [it, added] = index_.emplace(Key(target), plan_.files.size());
     if (added) {
-      plan_.files.push_back(PlannedFile{source, target, save});
+      const bool exists = fs_.IsFile(target);
+      // Only an original that is there is saved.
+      plan_.files.push_back(PlannedFile{source, target, exists ? backup : std::string(), exists});
       return;
     }
     PlannedFile& file = plan_.files[it->second];
     file.source = source;
-    if (file.backup.empty()) file.backup = save;
+    if (file.backup.empty() && file.exists) file.backup = backup;
   }
 
  private:
@@ -138,7 +138,7 @@ Plan MakePlan(const InstallRequest& request, const sys::FileSystem& fs) {
   // The backup folder and the inner folders of saved textures, for the
   // originals that are there to save.
   for (const PlannedFile& file : plan.files) {
-    if (file.backup.empty() || !fs.IsFile(file.target)) continue;
+    if (file.backup.empty()) continue;
     planner.Folder(game + "install_backup");
     planner.InnerFolders(backup, file.backup.substr(backup.size()));
   }
@@ -178,7 +178,7 @@ std::vector<Failure> CheckPlan(const Plan& plan, const sys::FileSystem& fs) {
     if (fs.IsFolder(file.target)) {
       failures.push_back(Failure{file.target, file.source, sys::kErrorAccessDenied});
     }
-    if (file.backup.empty() || !fs.IsFile(file.target)) continue;
+    if (file.backup.empty()) continue;
     if (fs.IsFolder(file.backup)) {
       failures.push_back(Failure{file.backup, file.target, sys::kErrorAccessDenied});
       continue;

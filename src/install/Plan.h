@@ -41,6 +41,10 @@ struct InstallRequest {
   std::string catalogueRow;     // the replaced car's row, in English
   std::string language;         // "english"
   std::string date;             // empty: now
+
+  // Folders made for this run just before it, on the player's word (a new
+  // game folder): a run that writes nothing takes them back when empty.
+  std::vector<std::string> madeForRun;
 };
 
 // One game file the installation writes.
@@ -48,8 +52,9 @@ struct PlannedFile {
   std::string source;  // full path in the package
   std::string target;  // full path in the game folder
   // install_backup\<name> when the game's file there is saved first (the
-  // player asked for it); empty otherwise.
+  // player asked for it, and it is there); empty otherwise.
   std::string backup;
+  bool exists = false;  // a file was in the target's place when planned
 };
 
 struct Plan {

@@ -130,6 +130,14 @@ class Win32Hold : public FileSystem::Hold {
 // memory flat.
 constexpr DWORD kChunk = 1 << 20;
 
+// One chunk buffer per thread for every copy and read: under Wine each fresh
+// megabyte costs a round of page mapping, which made copying twice as slow.
+// (No sink reads another file meanwhile.)
+char* ChunkBuffer() {
+  thread_local std::vector<char> buffer(kChunk);
+  return buffer.data();
+}
+
 class Win32FileSystem : public FileSystem {
  public:
   bool IsFile(const std::string& path) const override {
@@ -342,12 +350,12 @@ class Win32FileSystem : public FileSystem {
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.valid()) return LastError();
-    std::vector<char> buffer(kChunk);
+    char* const buffer = ChunkBuffer();
     for (;;) {
       DWORD read = 0;
-      if (!ReadFile(file.get(), buffer.data(), kChunk, &read, nullptr)) return LastError();
+      if (!ReadFile(file.get(), buffer, kChunk, &read, nullptr)) return LastError();
       if (read == 0) return 0;
-      sink(std::string_view(buffer.data(), read));
+      sink(std::string_view(buffer, read));
     }
   }
 
@@ -539,20 +547,20 @@ class Win32FileSystem : public FileSystem {
   // Copies the rest of `in` to `out`, showing `sink` each piece written.
   static unsigned CopyData(HANDLE in, HANDLE out,
                            const std::function<void(std::string_view)>& sink) {
-    std::vector<char> buffer(kChunk);
+    char* const buffer = ChunkBuffer();
     for (;;) {
       DWORD read = 0;
-      if (!ReadFile(in, buffer.data(), kChunk, &read, nullptr)) return LastError();
+      if (!ReadFile(in, buffer, kChunk, &read, nullptr)) return LastError();
       if (read == 0) return 0;
       for (DWORD written = 0; written < read;) {
         DWORD n = 0;
-        if (!WriteFile(out, buffer.data() + written, read - written, &n, nullptr)) {
+        if (!WriteFile(out, buffer + written, read - written, &n, nullptr)) {
           return LastError();
         }
         if (n == 0) return kErrorDiskFull;
         written += n;
       }
-      if (sink) sink(std::string_view(buffer.data(), read));
+      if (sink) sink(std::string_view(buffer, read));
     }
   }
 

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
+
 #include "sys/FileSystem.h"
 
 namespace sys {
@@ -20,7 +25,87 @@ constexpr std::uint32_t kRound[64] = {
 
 constexpr std::uint32_t Rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
 
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+#define QUORREL_SHA_EXTENSIONS 1
+
+// The processor's own SHA-256 rounds (Intel's SHA extensions, on most x86
+// processors since 2016): every byte the installer writes is hashed, and in
+// portable code that costs more than writing it.
+__attribute__((target("sha,sse4.1"))) void ShaExtensionBlocks(std::uint32_t state[8],
+                                                               const unsigned char* data,
+                                                               std::size_t blocks) {
+  const __m128i order = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+  __m128i cdab = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0xB1);
+  __m128i efgh = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state + 4)), 0x1B);
+  __m128i abef = _mm_alignr_epi8(cdab, efgh, 8);
+  __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0);
+  for (; blocks > 0; --blocks, data += 64) {
+    const __m128i abefBefore = abef, cdghBefore = cdgh;
+    __m128i w[4];  // four words of the schedule each, a group of four rounds ahead
+    for (int i = 0; i < 4; ++i) {
+      w[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * i)),
+                              order);
+    }
+    for (int group = 0; group < 16; ++group) {
+      __m128i wk = _mm_add_epi32(w[group & 3],
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(kRound + 4 * group)));
+      cdgh = _mm_sha256rnds2_epu32(cdgh, abef, wk);
+      wk = _mm_shuffle_epi32(wk, 0x0E);
+      abef = _mm_sha256rnds2_epu32(abef, cdgh, wk);
+      if (group < 12) {
+        // The words of group + 4 from groups group .. group + 3.
+        __m128i next = _mm_sha256msg1_epu32(w[group & 3], w[(group + 1) & 3]);
+        next = _mm_add_epi32(next, _mm_alignr_epi8(w[(group + 3) & 3], w[(group + 2) & 3], 4));
+        w[group & 3] = _mm_sha256msg2_epu32(next, w[(group + 3) & 3]);
+      }
+    }
+    abef = _mm_add_epi32(abef, abefBefore);
+    cdgh = _mm_add_epi32(cdgh, cdghBefore);
+  }
+  const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+  const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(state), _mm_blend_epi16(feba, dchg, 0xF0));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(state + 4), _mm_alignr_epi8(dchg, feba, 8));
+}
+
+bool HasShaExtensions() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
+  const bool sse41 = (ecx & (1u << 19)) != 0, ssse3 = (ecx & (1u << 9)) != 0;
+  if (!sse41 || !ssse3 || !__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return false;
+  return (ebx & (1u << 29)) != 0;
+}
+#endif
+
+bool useShaExtensions = [] {
+#ifdef QUORREL_SHA_EXTENSIONS
+  return HasShaExtensions();
+#else
+  return false;
+#endif
+}();
+
 }  // namespace
+
+bool Sha256::UseProcessorRounds(bool use) {
+  const bool before = useShaExtensions;
+#ifdef QUORREL_SHA_EXTENSIONS
+  useShaExtensions = use && HasShaExtensions();
+#else
+  (void)use;
+#endif
+  return before;
+}
+
+void Sha256::Blocks(const unsigned char* data, std::size_t blocks) {
+#ifdef QUORREL_SHA_EXTENSIONS
+  if (useShaExtensions) {
+    ShaExtensionBlocks(state_.data(), data, blocks);
+    return;
+  }
+#endif
+  for (; blocks > 0; --blocks, data += 64) Block(data);
+}
 
 Sha256::Sha256()
     : state_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
@@ -76,10 +161,12 @@ void Sha256::Update(std::string_view bytes) {
     p += take;
     n -= take;
     if (buffered_ < sizeof buffer_) return;
-    Block(buffer_);
+    Blocks(buffer_, 1);
     buffered_ = 0;
   }
-  for (; n >= 64; p += 64, n -= 64) Block(p);
+  Blocks(p, n / 64);
+  p += n / 64 * 64;
+  n %= 64;
   if (n > 0) std::memcpy(buffer_, p, n);
   buffered_ = n;
 }

@@ -20,7 +20,12 @@ class Sha256 {
   // The digest as 64 lower-case hex digits. Ends the hash: no Update after.
   std::string HexDigest();
 
+  // Whether the processor's own SHA-256 rounds are used where it has them
+  // (the default); returns the earlier setting. For tests of both ways.
+  static bool UseProcessorRounds(bool use);
+
  private:
+  void Blocks(const unsigned char* data, std::size_t blocks);
   void Block(const unsigned char* block);
   std::array<std::uint32_t, 8> state_;
   unsigned char buffer_[64];

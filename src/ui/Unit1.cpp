@@ -430,6 +430,7 @@ void TForm1::Button18Click(Control&) { Finish(Page::Advanced); }
 
 void TForm1::Finish(Page from) {
   const std::string game = st.GamePath();
+  std::vector<std::string> made;
   // A relative folder would mean another place from Windows' list of
   // programs: nothing is done with it.
   if (!game.empty() && !sys::winpath::IsFullPath(game)) {
@@ -450,14 +451,14 @@ void TForm1::Finish(Page from) {
       if (app().Question(Text(i18n::TextCreateDirQuestion)) != Answer::Yes) return;
       for (const std::string& folder : {game, game + "models", game + "maps"}) {
         if (const unsigned code = fs.MakeFolder(folder)) throw sys::InOutError(code);
-        madeForRun_.push_back(folder);
+        made.push_back(folder);
       }
       break;
     case FinishStep::Install:
       if (!MayInstallInto(game)) return;
       break;
   }
-  InstallFiles();
+  InstallFiles(std::move(made));
 }
 
 bool TForm1::MayInstallInto(const std::string& game) {
@@ -473,18 +474,25 @@ bool TForm1::MayInstallInto(const std::string& game) {
     if (app().Question(question) != Answer::Yes) return false;
   }
   // A running game holds its files: nothing would be overwritten.
-  if (wizard.runningPrograms) {
-    const std::vector<std::string> running = game::RunningInside(
-        fs, game, wizard.runningPrograms(), game + install::kProgramCopy);
-    if (!running.empty()) {
-      std::string names;
-      for (const std::string& program : running) names += (names.empty() ? "" : "\n") + program;
-      app().Information(
-          i18n::Format(i18n::MessageText(st.Language, i18n::MessageGameRunning), {names}));
-      return false;
-    }
+  const std::string running = GameRunningText(fs, game, wizard.runningPrograms, st.Language);
+  if (!running.empty()) {
+    app().Information(running);
+    return false;
   }
   return true;
+}
+
+std::string GameRunningText(const sys::FileSystem& fs, const std::string& game,
+                            const std::function<std::vector<std::string>()>& runningPrograms,
+                            i18n::Language language) {
+  if (!runningPrograms) return {};
+  // The restore window's own program, the copy kept in the folder, is no game.
+  const std::vector<std::string> running =
+      game::RunningInside(fs, game, runningPrograms(), game + install::kProgramCopy);
+  if (running.empty()) return {};
+  std::string names;
+  for (const std::string& program : running) names += (names.empty() ? "" : "\n") + program;
+  return i18n::Format(i18n::MessageText(language, i18n::MessageGameRunning), {names});
 }
 
 void TForm1::Button12Click(Control&) { Close(); }
@@ -524,8 +532,9 @@ std::string InnerPath(const std::string& path, const std::string& game) {
 
 }  // namespace
 
-void TForm1::InstallFiles() {
-  const install::InstallRequest request = MakeInstallRequest(st);
+void TForm1::InstallFiles(std::vector<std::string> madeForRun) {
+  install::InstallRequest request = MakeInstallRequest(st);
+  request.madeForRun = std::move(madeForRun);
   // The window keeps answering while the files are copied; the page's
   // buttons wait, and a run that takes a while shows how far it has come.
   const bool advanced = st.page == Page::Advanced;
@@ -565,14 +574,6 @@ void TForm1::InstallFiles() {
         kProgressEveryMs);
   }
   if (outcome.written()) KeepUninstallEntry(request.gamePath);
-  // A run that wrote nothing takes back the game folder the player let it
-  // make for it, so that a refused package leaves no trace.
-  std::vector<std::string> made;
-  made.swap(madeForRun_);
-  if (!outcome.written()) {
-    for (auto it = made.rbegin(); it != made.rend(); ++it)
-      if (fs.IsFolder(*it) && fs.ListEntries(*it).empty()) fs.RemoveFolder(*it);
-  }
   // The window was closed meanwhile: the program ends, nothing more to say.
   if (app().terminated()) return;
   ShowOutcome(request, outcome);

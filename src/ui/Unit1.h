@@ -151,7 +151,9 @@ class TForm1 : public widgets::Form {
   // The game folder checks before anything is written: false when the
   // player turned back or the game is running.
   bool MayInstallInto(const std::string& game);
-  void InstallFiles();
+  // `madeForRun`: folders made for it on the player's word, taken back when
+  // nothing is installed.
+  void InstallFiles(std::vector<std::string> madeForRun = {});
   // What the player hears of a run: the "Fertig" page, or why not.
   void ShowOutcome(const install::InstallRequest& request, const install::Outcome& outcome);
   void KeepUninstallEntry(const std::string& game);
@@ -170,7 +172,6 @@ class TForm1 : public widgets::Form {
   WizardState& st;
   sys::FileSystem& fs;
   std::string designPath_;  // the path box's text in the design
-  std::vector<std::string> madeForRun_;  // folders made on the player's yes, for this run
   // The language whose texts the controls show; none before the first.
   int shownLanguage_ = -1;
   // Set while ShowState runs: what it sets is no input of the player's.
@@ -179,3 +180,10 @@ class TForm1 : public widgets::Form {
 
 // The white-to-silver strip at the left of the program's windows.
 void PaintStrip(const widgets::Form& form, widgets::Canvas& canvas);
+
+// The box's text when the game runs from `game` (its files are held, and
+// neither installing nor restoring may replace them); empty when it does not,
+// or when `runningPrograms` is not given.
+std::string GameRunningText(const sys::FileSystem& fs, const std::string& game,
+                            const std::function<std::vector<std::string>()>& runningPrograms,
+                            i18n::Language language);

@@ -3,7 +3,6 @@
 #include <climits>
 #include <vector>
 
-#include "game/GameFolder.h"
 #include "i18n/Messages.h"
 #include "i18n/UndoTexts.h"
 #include "install/Install.h"
@@ -158,16 +157,11 @@ void TForm4::Button1Click(Control&) {
   if (session.game.empty()) return;
   // The game holds its files, and a restore must not leave half a car: it
   // waits, as installing does.
-  if (session.runningPrograms) {
-    const std::vector<std::string> running = game::RunningInside(
-        session.fs, session.game, session.runningPrograms(), session.game + install::kProgramCopy);
-    if (!running.empty()) {
-      std::string names;
-      for (const std::string& program : running) names += (names.empty() ? "" : "\n") + program;
-      app().Information(
-          i18n::Format(i18n::MessageText(language_, i18n::MessageGameRunning), {names}));
-      return;
-    }
+  const std::string running =
+      GameRunningText(session.fs, session.game, session.runningPrograms, language_);
+  if (!running.empty()) {
+    app().Information(running);
+    return;
   }
   // The window keeps answering while files go back (a held one is waited
   // for a moment); its buttons wait.

@@ -108,17 +108,7 @@ class FakeFileSystem : public sys::FileSystem {
     }
     if (source->folder) return sys::kErrorAccessDenied;
     if (!ParentIsFolder(to)) return sys::kErrorPathNotFound;
-    const Node* target = Find(to);
-    if (target != nullptr && target->folder) return sys::kErrorAccessDenied;
-    if (target != nullptr && keepExisting) return sys::kErrorFileExists;
-    const auto injected = writeFailures_.find(Key(to));
-    if (injected != writeFailures_.end()) return injected->second;
-    if (target != nullptr && target->readOnly) return sys::kErrorAccessDenied;
-    if (held_.count(Key(to)) != 0) {
-      unsigned own = 0;
-      return sys::RetryWhileRefusedWithin([] { return unsigned{sys::kErrorSharingViolation}; },
-                                          [this](unsigned ms) { sleptMs += ms; }, RetryBudget(own));
-    }
+    if (const unsigned code = Replaceable(to, keepExisting)) return code;
     // The new data is written beside the old file before it replaces it.
     if (UsedBytes() + source->content.size() > capacity_) return sys::kErrorDiskFull;
     const std::string content = source->content;
@@ -172,17 +162,7 @@ class FakeFileSystem : public sys::FileSystem {
                    (source == sources_.end() ? staged : source->second) + " -> " + to);
     const Node* file = Find(staged);
     if (file == nullptr) return sys::kErrorFileNotFound;
-    const Node* target = Find(to);
-    if (target != nullptr && target->folder) return sys::kErrorAccessDenied;
-    if (target != nullptr && keepExisting) return sys::kErrorFileExists;
-    const auto injected = writeFailures_.find(Key(to));
-    if (injected != writeFailures_.end()) return injected->second;
-    if (target != nullptr && target->readOnly) return sys::kErrorAccessDenied;
-    if (held_.count(Key(to)) != 0) {
-      unsigned own = 0;
-      return sys::RetryWhileRefusedWithin([] { return unsigned{sys::kErrorSharingViolation}; },
-                                          [this](unsigned ms) { sleptMs += ms; }, RetryBudget(own));
-    }
+    if (const unsigned code = Replaceable(to, keepExisting)) return code;
     const std::string content = file->content;
     entries_.erase(Key(staged));
     entries_.insert_or_assign(Key(to), Node{Normal(to), false, content});
@@ -401,6 +381,23 @@ class FakeFileSystem : public sys::FileSystem {
   std::map<std::string, std::string> sources_;  // of staged files
   std::uint32_t staged_ = 0;
   int crashAfter_ = -1;
+
+  // Whether `to` may take a new file, as Windows' replace decides: 0 or the
+  // code it refuses with (a refused replace is retried as on Windows).
+  unsigned Replaceable(const std::string& to, bool keepExisting) {
+    const Node* target = Find(to);
+    if (target != nullptr && target->folder) return sys::kErrorAccessDenied;
+    if (target != nullptr && keepExisting) return sys::kErrorFileExists;
+    const auto injected = writeFailures_.find(Key(to));
+    if (injected != writeFailures_.end()) return injected->second;
+    if (target != nullptr && target->readOnly) return sys::kErrorAccessDenied;
+    if (held_.count(Key(to)) != 0) {
+      unsigned own = 0;
+      return sys::RetryWhileRefusedWithin([] { return unsigned{sys::kErrorSharingViolation}; },
+                                          [this](unsigned ms) { sleptMs += ms; }, RetryBudget(own));
+    }
+    return 0;
+  }
 
   void Change() {
     if (crashAfter_ < 0) return;

@@ -26,20 +26,30 @@ TEST(Sha256, GivesTheStandardDigests) {
       {std::string(56, 'a'), "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a"},
       {std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
   };
-  for (const Vector& v : vectors) {
-    EXPECT_EQ(sys::Sha256Hex(v.input), v.digest) << v.input.size() << " bytes";
+  // In portable code and, where the processor has them, in its own rounds.
+  for (const bool processor : {false, true}) {
+    const bool before = sys::Sha256::UseProcessorRounds(processor);
+    for (const Vector& v : vectors) {
+      EXPECT_EQ(sys::Sha256Hex(v.input), v.digest) << v.input.size() << " bytes, " << processor;
+    }
+    sys::Sha256::UseProcessorRounds(before);
   }
 }
 
 TEST(Sha256, PiecesOfAnySizeGiveTheWholeDigest) {
   std::string data;
   for (int i = 0; i < 1000; ++i) data += static_cast<char>(i * 7);
+  const bool before = sys::Sha256::UseProcessorRounds(false);
   const std::string whole = sys::Sha256Hex(data);
-  for (std::size_t piece : {1u, 3u, 63u, 64u, 65u, 999u}) {
-    sys::Sha256 hash;
-    for (std::size_t at = 0; at < data.size(); at += piece) hash.Update(data.substr(at, piece));
-    EXPECT_EQ(hash.HexDigest(), whole) << piece;
+  for (const bool processor : {false, true}) {
+    sys::Sha256::UseProcessorRounds(processor);
+    for (std::size_t piece : {1u, 3u, 63u, 64u, 65u, 999u}) {
+      sys::Sha256 hash;
+      for (std::size_t at = 0; at < data.size(); at += piece) hash.Update(data.substr(at, piece));
+      EXPECT_EQ(hash.HexDigest(), whole) << piece << ", " << processor;
+    }
   }
+  sys::Sha256::UseProcessorRounds(before);
 }
 
 TEST(Sha256, KnowsItsOwnHexForm) {

@@ -110,8 +110,6 @@ inline std::string Win(const fs::path& p) {
 #endif
   for (char& c : s)
     if (c == '/') c = '\\';
-  // A game folder must be a full path: on Linux drive C is "/".
-  if (!s.empty() && s[0] == '\\') s = "C:" + s;
   return s;
 }
 
