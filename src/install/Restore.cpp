@@ -1,5 +1,6 @@
 #include "install/Restore.h"
 
+#include <set>
 #include <utility>
 
 #include "sys/Errors.h"
@@ -71,10 +72,70 @@ RestoreResult RestoreNewest(sys::FileSystem& fs, const std::string& game) {
   return UndoNewest(fs, game, std::move(loaded.record));
 }
 
+std::vector<unsigned> UndoChain(const Record& record, unsigned id) {
+  const auto& all = record.installations;
+  std::size_t first = 0;
+  while (first < all.size() && all[first].id != id) ++first;
+  if (first == all.size()) return {};
+  std::set<std::string> touched;
+  std::vector<unsigned> chain;
+  for (std::size_t i = first; i < all.size(); ++i) {
+    bool overlaps = i == first;
+    for (const RecordedFile& file : all[i].files)
+      overlaps = overlaps || touched.count(sys::winpath::ComparedPath(file.path)) != 0;
+    if (!overlaps) continue;
+    for (const RecordedFile& file : all[i].files)
+      touched.insert(sys::winpath::ComparedPath(file.path));
+    chain.insert(chain.begin(), all[i].id);
+  }
+  return chain;
+}
+
+std::vector<RestoreResult> RestoreChain(sys::FileSystem& fs, const std::string& game,
+                                        const std::vector<unsigned>& chain) {
+  std::vector<RestoreResult> results(1);
+  RestoreResult& first = results.front();
+  if (chain.empty()) return results;
+  unsigned code = 0;
+  const auto hold = fs.HoldExclusively(game + kLockFile, code);
+  if (!hold) {
+    first.outcome =
+        code == sys::kErrorSharingViolation ? RestoreResult::kBusy : RestoreResult::kRefused;
+    first.code = code;
+    return results;
+  }
+  LoadedRecord loaded = LoadRecord(fs, game);
+  if (!loaded.usable()) {
+    first.outcome = RestoreResult::kRefused;
+    first.code = loaded.malformed ? sys::kErrorInvalidData : loaded.code;
+    return results;
+  }
+  Record& record = loaded.record;
+  const std::vector<unsigned> now = UndoChain(record, chain.back());
+  if (now != chain) {
+    first.outcome = now.empty() ? RestoreResult::kNothing : RestoreResult::kChanged;
+    return results;
+  }
+  results.clear();
+  for (const unsigned id : chain) {
+    std::size_t index = 0;
+    while (record.installations[index].id != id) ++index;
+    results.push_back(UndoInstallation(fs, game, record, index));
+    if (!results.back().complete()) break;
+  }
+  return results;
+}
+
 RestoreResult UndoNewest(sys::FileSystem& fs, const std::string& game, Record record) {
+  if (record.installations.empty()) return {};
+  return UndoInstallation(fs, game, record, record.installations.size() - 1);
+}
+
+RestoreResult UndoInstallation(sys::FileSystem& fs, const std::string& game, Record& record,
+                               std::size_t index) {
   RestoreResult result;
-  if (record.installations.empty()) return result;
-  result.undone = record.installations.back();
+  if (index >= record.installations.size()) return result;
+  result.undone = record.installations[index];
   const Installation& undone = result.undone;
   const std::string own = game + kRecordFolder + "\\" + std::to_string(undone.id);
 
@@ -154,12 +215,26 @@ RestoreResult UndoNewest(sys::FileSystem& fs, const std::string& game, Record re
     if (before.kind == Before::kSaved) spent.push_back(copy);
   }
 
-  record.installations.pop_back();
-  if (const unsigned code = SaveRecord(fs, game, record)) {
+  Record after = record;
+  after.installations.erase(after.installations.begin() + static_cast<std::ptrdiff_t>(index));
+  if (index < after.installations.size()) {
+    // Its folders that newer files keep go when those files go.
+    std::vector<std::string>& next = after.installations[index].folders;
+    std::vector<std::string> kept;
+    for (const std::string& folder : undone.folders) {
+      if (!fs.IsFolder(game + folder) || fs.ListEntries(game + folder).empty()) continue;
+      bool known = false;
+      for (const std::string& f : next) known = known || sys::winpath::SamePath(f, folder);
+      if (!known) kept.push_back(folder);
+    }
+    next.insert(next.begin(), kept.begin(), kept.end());
+  }
+  if (const unsigned code = SaveRecord(fs, game, after)) {
     result.outcome = RestoreResult::kNotSaved;
     result.code = code;
     return result;
   }
+  record = std::move(after);
   result.outcome = RestoreResult::kRestored;
   for (const std::string& copy : spent) fs.RemoveFile(copy);
   // Copies a cut-off run made before it named them are its own folder's.

@@ -41,6 +41,8 @@ struct RestoreResult {
                 // nothing was touched
     kNotSaved,  // the files are back, but the record could not be written
                 // (`code`); the next try finds them back and finishes
+    kChanged,   // the record no longer holds what the player agreed to undo
+                // (another run changed it meanwhile): nothing done
   };
   Outcome outcome = kNothing;
   unsigned code = 0;
@@ -49,6 +51,20 @@ struct RestoreResult {
   std::vector<LeftAlone> left;
   bool complete() const { return outcome == kRestored && left.empty(); }
 };
+
+// The installations that go when the one with id `id` is undone: it and
+// every newer one that wrote a file it or another of them wrote (paths
+// compared as Windows does, without letter case), newest first. Empty when
+// the record holds no such id.
+std::vector<unsigned> UndoChain(const Record& record, unsigned id);
+
+// Undoes `chain` (as UndoChain gives it, newest first) under the hold, one
+// installation after the other; the first that does not end kRestored with
+// nothing left alone ends the run. Nothing is done (kChanged) when the record
+// now gives another chain for its last id, and kNothing when that id is gone
+// (undone meanwhile). One result per installation tried.
+std::vector<RestoreResult> RestoreChain(sys::FileSystem& fs, const std::string& game,
+                                        const std::vector<unsigned>& chain);
 
 // Undoes the newest installation recorded for `game` (ending with its
 // separator). Each file it wrote:
@@ -70,5 +86,11 @@ RestoreResult RestoreNewest(sys::FileSystem& fs, const std::string& game);
 
 // The same for a caller that holds the folder already, with its record.
 RestoreResult UndoNewest(sys::FileSystem& fs, const std::string& game, Record record);
+
+// Undoes installation `index` of `record` (held already) the same way and
+// takes it out of the record; newer ones stay. Folders it made that still
+// hold files go over to the next newer installation, to go with it.
+RestoreResult UndoInstallation(sys::FileSystem& fs, const std::string& game, Record& record,
+                               std::size_t index);
 
 }  // namespace install
