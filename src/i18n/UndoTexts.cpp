@@ -101,6 +101,45 @@ constexpr UndoTexts kTable[kUndoSlotCount] = {
       "pokus bude pokračovat odtud.",
       "%1 n´a pas pu être remis en place (%2). Rien n´a été perdu : l´installation reste dans "
       "la liste, et un nouvel essai reprendra à partir de là."}},
+    {UndoFolderLine,
+     {"Spielordner: %1", "Game folder: %1", "Adresář hry: %1", "Répertoire du jeu : %1"}},
+    {UndoTogether,
+     {"%1 kann nur zusammen mit diesen neueren Installationen rückgängig gemacht werden, die "
+      "dieselben Dateien ersetzt haben:\n%2\nAlle rückgängig machen, die neueste zuerst?",
+      "%1 can only be undone together with these newer installations, which replaced the same "
+      "files:\n%2\nUndo them all, the newest first?",
+      "%1 lze vrátit zpět jen společně s těmito novějšími instalacemi, které nahradily stejné "
+      "soubory:\n%2\nVrátit zpět všechny, nejnovější nejdříve?",
+      "%1 ne peut être annulée qu´avec ces installations plus récentes, qui ont remplacé les "
+      "mêmes fichiers :\n%2\nLes annuler toutes, la plus récente d´abord ?"}},
+    {UndoListChanged,
+     {"Die Liste der Installationen hat sich inzwischen geändert. Es wurde nichts verändert; "
+      "bitte prüfen Sie die Liste erneut.",
+      "The list of installations has changed meanwhile. Nothing was changed; please look at the "
+      "list again.",
+      "Seznam instalací se mezitím změnil. Nic nebylo změněno; prohlédněte si prosím seznam "
+      "znovu.",
+      "La liste des installations a changé entre-temps. Rien n´a été modifié ; veuillez "
+      "vérifier la liste à nouveau."}},
+    {UndoOpen, {"Öffnen", "Open", "Otevřít", "Ouvrir"}},
+    {UndoByCar, {"Nach Autos", "By car", "Podle aut", "Par voiture"}},
+    {UndoByInstallation,
+     {"Nach Installationen", "By installation", "Podle instalací", "Par installation"}},
+    {UndoCarsHeading,
+     {"Ersetzte Autos des Spiels:", "The game's replaced cars:", "Nahrazená auta hry:",
+      "Voitures du jeu remplacées :"}},
+    {UndoCarRow,
+     {"%1:   %2, %3", "%1:   %2, %3", "%1:   %2, %3", "%1 :   %2, %3"}},
+    {UndoFoldersHeading,
+     {"Mafia-Ordner mit installierten Autos:", "Mafia folders with installed cars:",
+      "Adresáře Mafie s nainstalovanými auty:", "Répertoires Mafia avec des voitures "
+      "installées :"}},
+    {UndoSavedExcept,
+     {"Ohne Sicherung ersetzt: %1", "Replaced without a saved copy: %1",
+      "Nahrazeno bez zálohy: %1", "Remplacés sans sauvegarde : %1"}},
+    {UndoReplacedBy,
+     {"Bereits ersetzt durch %1 (%2).", "Already replaced by %1 (%2).",
+      "Již nahrazeno vozem %1 (%2).", "Déjà remplacée par %1 (%2)."}},
 };
 
 constexpr bool InSlotOrder() {

@@ -32,6 +32,17 @@ enum UndoSlot {
   UndoNothingSaved,   // "Fertig", in place of UndoSavedIn with every backup declined
   UndoInterrupted,    // after a row: the installation was cut off before its end
   UndoFailed,         // %1 the file that could not be put back, %2 why
+  UndoFolderLine,     // %1 the game folder the window works on
+  UndoTogether,       // %1 the selected row; %2 the newer rows, one per line
+  UndoListChanged,    // the record changed between the question and the undo
+  UndoOpen,           // button: open the chosen folder
+  UndoByCar,          // button: the list by the game's cars
+  UndoByInstallation, // button: the list by installation
+  UndoCarsHeading,    // above the list by the game's cars
+  UndoCarRow,         // %1 the game's car, %2 the car that replaces it, %3 date and time
+  UndoFoldersHeading, // above the list of folders with a record
+  UndoSavedExcept,    // "Fertig": %1 the files replaced without a copy
+  UndoReplacedBy,     // "Waehlen": %1 the car that replaced it, %2 date and time
   kUndoSlotCount
 };
 

@@ -325,6 +325,8 @@ class Run {
       }
       file.placed = true;
       outcome.installed.push_back(planned.target);
+      if (planned.exists && file.before.kind == Before::kUnsaved)
+        outcome.replacedUnsaved.push_back(planned.target);
     }
   }
 

@@ -72,6 +72,8 @@ struct Outcome {
   Kind kind = kInstalled;
   std::vector<Failure> failures;
   std::vector<std::string> installed;  // the game files written, full paths
+  // Of those, the ones that replaced a file of which no copy was kept.
+  std::vector<std::string> replacedUnsaved;
   // An earlier run cut off in this folder, undone before this one began.
   bool recoveredEarlier = false;
   RestoreResult recovered;

@@ -309,11 +309,15 @@ void TForm1::ShowState() {
   if (ComboBox2.itemIndex() != st.Colour.index) ComboBox2.SetItemIndex(st.Colour.index);
   Button8.SetText(Text(st.AdvancedAnnounced ? i18n::TextNext : i18n::TextFinish));
 
-  // "Fertig": below the design's texts, where the replaced files went and
-  // how to undo.
-  const install::InstallRequest request = MakeInstallRequest(st);
-  const bool saved = request.backupModels || request.backupSounds || request.backupVehicles;
-  Label31.SetText(i18n::UndoText(st.Language, saved ? i18n::UndoSavedIn : i18n::UndoNothingSaved));
+  // What the record says of the chosen car, under the car box.
+  Label35.SetText(st.ReplacedByCar.empty()
+                      ? std::string()
+                      : i18n::Fill(i18n::UndoText(st.Language, i18n::UndoReplacedBy),
+                                   {st.ReplacedByCar, st.ReplacedOn}));
+
+  // "Fertig": below the design's texts, where the replaced files went (or
+  // which went without a copy) and how to undo.
+  Label31.SetText(UnsavedText(st.Language, st.ReplacedUnsaved));
   Label32.SetText(i18n::UndoText(st.Language, i18n::UndoHowTo));
 
   // "Advanced"
@@ -332,6 +336,17 @@ void TForm1::ShowState() {
     b.label->SetEnabled(b.offer.offered);
     b.box->SetChecked(b.offer.chosen);
   }
+}
+
+std::string UnsavedText(i18n::Language language, const std::vector<std::string>& unsaved) {
+  if (unsaved.empty()) return i18n::UndoText(language, i18n::UndoSavedIn);
+  constexpr std::size_t kNamed = 4;
+  std::string names;
+  for (std::size_t i = 0; i < unsaved.size() && i < kNamed; ++i)
+    names += (names.empty() ? "" : ", ") + unsaved[i];
+  if (unsaved.size() > kNamed)
+    names += ", \xE2\x80\xA6 (+" + std::to_string(unsaved.size() - kNamed) + ")";
+  return i18n::Fill(i18n::UndoText(language, i18n::UndoSavedExcept), {names});
 }
 
 void TForm1::Go(Page page) {
@@ -372,6 +387,11 @@ void TForm1::GameFolderChosen(const std::string& folder) {
 void TForm1::DecideBackupQuestion(bool keepAnswer) {
   const std::string game = st.GamePath();
   DecideBackup(st, !game.empty() && catalogue::TargetModelExists(fs, game, st.Car()), keepAnswer);
+  // Only a full folder's record is read: a relative one names no folder yet.
+  install::Record record;
+  if (!game.empty() && sys::winpath::IsFullPath(game) && fs.IsFile(game + install::kRecordFile))
+    record = install::LoadRecord(fs, game).record;
+  NoteReplacedCar(st, record);
 }
 
 void TForm1::RadioButton4Click(Control&) {
@@ -471,7 +491,8 @@ bool TForm1::MayInstallInto(const std::string& game) {
       folders += (folders.empty() ? "" : ", ") + std::string(name);
     const std::string question = i18n::Format(
         i18n::MessageText(st.Language, i18n::MessageForeignFolder), {game, files, folders});
-    if (app().Question(question) != Answer::Yes) return false;
+    // Enter writes nothing into a folder that is not the game.
+    if (app().Question(question, /*defaultNo=*/true) != Answer::Yes) return false;
   }
   // A running game holds its files: nothing would be overwritten.
   const std::string running = GameRunningText(fs, game, wizard.runningPrograms, st.Language);
@@ -603,6 +624,9 @@ void TForm1::ShowOutcome(const install::InstallRequest& request, const install::
     case install::Outcome::kInstalled:
       break;
   }
+  st.ReplacedUnsaved.clear();
+  for (const std::string& path : outcome.replacedUnsaved)
+    st.ReplacedUnsaved.push_back(InnerPath(path, request.gamePath));
   AfterInstall(request.gamePath, outcome.installed);
   Go(Page::Fertig);
 }

@@ -94,6 +94,7 @@ class TForm1 : public widgets::Form {
   DESIGN_COMPONENT(Button, Button16);
   DESIGN_COMPONENT(Label, Label10);
   DESIGN_COMPONENT(ComboBox, ComboBox1);
+  DESIGN_COMPONENT(Label, Label35);  // the car's newest recorded replacement
   DESIGN_COMPONENT(Label, Label11);
   DESIGN_COMPONENT(RadioButton, RadioButton4);
   DESIGN_COMPONENT(RadioButton, RadioButton5);
@@ -177,6 +178,10 @@ class TForm1 : public widgets::Form {
   // Set while ShowState runs: what it sets is no input of the player's.
   bool showing_ = false;
 };
+
+// The "Fertig" line on saved originals: where they are, or which game files
+// (inside the game folder) were replaced without a copy.
+std::string UnsavedText(i18n::Language language, const std::vector<std::string>& unsaved);
 
 // The white-to-silver strip at the left of the program's windows.
 void PaintStrip(const widgets::Form& form, widgets::Canvas& canvas);

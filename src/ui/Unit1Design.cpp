@@ -49,6 +49,7 @@ const Design kForm1Design[] = {
     {"Button16", Kind::Button, "Waehlen", 264, 96, 65, 21, "durchsuchen", 0, 7, On<&TForm1::Button16Click>, nullptr},
     {"Label10", Kind::Label, "Waehlen", 8, 136, 193, 13, "Bitte wählen Sie das zu ersetzende Auto:", 0, -1, nullptr, nullptr},
     {"ComboBox1", Kind::ComboBox, "Waehlen", 8, 152, 321, 21, "Auswahl", 0, 4, nullptr, On<&TForm1::ComboBox1Change>},
+    {"Label35", Kind::Label, "Waehlen", 8, 175, 321, 13, "", 0, -1, nullptr, nullptr},
     {"Label11", Kind::Label, "Waehlen", 8, 192, 165, 13, "Möchten Sie ein Backup erstellen?", 0, -1, nullptr, nullptr},
     {"RadioButton4", Kind::RadioButton, "Waehlen", 8, 208, 41, 17, "ja", kDisabled, 5, On<&TForm1::RadioButton4Click>, nullptr},
     {"RadioButton5", Kind::RadioButton, "Waehlen", 56, 208, 89, 17, "nein", kDisabled | kChecked, 6, On<&TForm1::RadioButton4Click>, nullptr},
@@ -105,5 +106,5 @@ const Design kForm1Design[] = {
 };
 // clang-format on
 
-static_assert(sizeof(kForm1Design) / sizeof(kForm1Design[0]) == 85,
+static_assert(sizeof(kForm1Design) / sizeof(kForm1Design[0]) == 86,
               "1 window, 6 pages, 78 components");

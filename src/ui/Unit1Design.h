@@ -3,4 +3,4 @@
 
 #include "widgets/Widgets.h"
 
-extern const widgets::Design kForm1Design[85];
+extern const widgets::Design kForm1Design[86];

@@ -1,5 +1,7 @@
 #include "ui/Unit2.h"
 
+#include "sys/Errors.h"
+
 using namespace widgets;
 
 namespace {
@@ -23,8 +25,21 @@ TForm2::TForm2(Application& app, Wizard& wizard)
   OnShow = [this] { FormShow(); };
 }
 
-// Every opening starts again at the root of drive C.
-void TForm2::FormShow() { DirectoryListBox1.SetDirectory("C:\\"); }
+// Every opening starts again at the root of drive C, or where its owner says.
+void TForm2::FormShow() {
+  if (!startFolder.empty()) {
+    std::string folder = startFolder;
+    // The list names a folder without its closing backslash, a root with it.
+    if (folder.size() > 3 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+    try {
+      DirectoryListBox1.SetDirectory(folder);
+      return;
+    } catch (const sys::Error&) {
+      // Gone or unreadable since: the usual start.
+    }
+  }
+  DirectoryListBox1.SetDirectory("C:\\");
+}
 
 void TForm2::DirectoryListBox1Change(Control&) {
   Edit1.SetText(DirectoryListBox1.directory());

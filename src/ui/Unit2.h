@@ -16,6 +16,8 @@ class TForm2 : public widgets::Form {
   void DirectoryListBox1Change(widgets::Control& sender);
   void Button1Click(widgets::Control& sender);
 
+  // Where each opening starts; empty: the root of drive C.
+  std::string startFolder;
   // Receives the chosen folder, with one backslash added, on OK.
   std::function<void(const std::string& folder)> OnFolderChosen;
 

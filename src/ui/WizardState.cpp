@@ -1,6 +1,7 @@
 #include "ui/WizardState.h"
 
 #include "sys/FileSystem.h"
+#include "sys/Text.h"
 #include "sys/WinPath.h"
 
 static_assert(std::tuple_size<decltype(WizardState::TextureNames)>::value ==
@@ -45,6 +46,20 @@ void OfferOptionalContent(WizardState& state, const package::OptionalContent& co
   if (state.AdvancedOffered) state.AdvancedAnnounced = true;
 }
 
+void NoteReplacedCar(WizardState& state, const install::Record& record) {
+  state.ReplacedByCar.clear();
+  state.ReplacedOn.clear();
+  const std::string model = state.Car().TargetModel1;
+  if (model.empty()) return;
+  const auto& all = record.installations;
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    if (!sys::EqualsIgnoreCase(it->targets[0], model)) continue;
+    state.ReplacedByCar = it->car.empty() ? it->row : it->car;
+    state.ReplacedOn = it->date;
+    return;
+  }
+}
+
 GameFiles ProbeGameFiles(const sys::FileSystem& fs, const WizardState& state) {
   GameFiles found;
   const std::string game = state.GamePath();
@@ -57,7 +72,10 @@ GameFiles ProbeGameFiles(const sys::FileSystem& fs, const WizardState& state) {
 }
 
 void OfferAdvancedBackups(WizardState& state, const GameFiles& game) {
+  // Ticked when it comes to be offered: the game's own files are not lost
+  // by default. The player's unticking stays while it is offered.
   const auto offer = [](Offer& box, bool on) {
+    if (on && !box.offered) box.chosen = true;
     box.offered = on;
     if (!on) box.chosen = false;
   };

@@ -11,6 +11,7 @@
 #include "catalogue/Catalogue.h"
 #include "i18n/Texts.h"
 #include "install/Install.h"
+#include "install/Record.h"
 #include "package/Package.h"
 
 namespace sys {
@@ -64,6 +65,14 @@ struct WizardState {
   } Colour;
   Offer InstallSounds, BackupSounds, InstallVehicles, BackupVehicles;
 
+  // What the game folder's record says of the chosen car: the newest
+  // recorded installation over it ("car", "date"); empty when none.
+  std::string ReplacedByCar, ReplacedOn;
+
+  // The last installation: the game files it replaced without keeping a
+  // copy, inside the game folder ("models\car1.4ds").
+  std::vector<std::string> ReplacedUnsaved;
+
   // The game files of the chosen car; all empty without a car row.
   catalogue::Targets Car() const;
   // The game folder the typed path names (sys::winpath::GameFolder).
@@ -71,6 +80,10 @@ struct WizardState {
   // The current language's text of a slot.
   const std::string& Text(i18n::Slot slot) const { return i18n::TextsOf(Language)[slot]; }
 };
+
+// Notes in `state` the newest installation of `record` over the chosen car
+// (the same first model, without regard to case); clears it when none.
+void NoteReplacedCar(WizardState& state, const install::Record& record);
 
 // The row the car box names: the row picked, else the row whose text was
 // typed, else -1.

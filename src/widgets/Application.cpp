@@ -61,8 +61,8 @@ void Application::ShowException(const std::exception& error) {
   backend_.ShowMessage({BoxKind::Error, title_, ErrorBoxText(error.what())});
 }
 
-Answer Application::Question(const std::string& text) {
-  return backend_.ShowMessage({BoxKind::Question, "Warnung", text});
+Answer Application::Question(const std::string& text, bool defaultNo) {
+  return backend_.ShowMessage({BoxKind::Question, "Warnung", text, defaultNo});
 }
 
 void Application::Information(const std::string& text) {

@@ -24,6 +24,9 @@ struct MessageRequest {
   BoxKind kind;
   std::string caption;
   std::string text;
+  // A question whose "yes" would do something hard to take back: Enter
+  // answers no.
+  bool defaultNo = false;
 };
 
 // What draws and runs the windows.
@@ -84,7 +87,7 @@ class Application {
   void Guard(const std::function<void()>& action);
   void ShowException(const std::exception& error);
 
-  Answer Question(const std::string& text);
+  Answer Question(const std::string& text, bool defaultNo = false);
   void Information(const std::string& text);
 
  private:

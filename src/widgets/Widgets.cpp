@@ -216,7 +216,28 @@ void Memo::SetLine(std::size_t i, const std::string& line) {
 
 void ListBox::SetItems(std::vector<std::string> items) {
   items_ = std::move(items);
+  itemIndex_ = -1;
   Notify(Property::Items);
+}
+
+void ListBox::SetItemIndex(int i) {
+  if (i < -1 || i >= static_cast<int>(items_.size())) i = -1;
+  itemIndex_ = i;
+  Notify(Property::ItemIndex);
+}
+
+void ListBox::UserSelect(int i) {
+  if (!enabled() || !Showing()) return;
+  if (i < 0 || i >= static_cast<int>(items_.size())) return;
+  SetItemIndex(i);
+  Fire(OnChange);
+}
+
+void ListBox::UserOpen(int i) {
+  if (!enabled() || !Showing()) return;
+  if (i < 0 || i >= static_cast<int>(items_.size())) return;
+  SetItemIndex(i);
+  Fire(OnClick);
 }
 
 std::unique_ptr<Bitmap> ReadBitmapFile(const sys::FileSystem& fs, const std::string& path) {
@@ -521,6 +542,7 @@ void Form::Show() {
   if (wasHidden && OnShow) app_.Guard([&] { OnShow(); });
   SetVisible(true);
   app_.backend().ShowForm(*this);
+  if (wasHidden && OnShown) app_.Guard([&] { OnShown(); });
 }
 
 void Form::Hide() {

@@ -270,14 +270,23 @@ class Memo : public Control {
 };
 
 // A list holder (list box or file list box); never shown in this program.
+// A list of rows; one may be chosen. Code that changes the rows or the
+// chosen row never raises the change event; a user choice does (OnChange),
+// and a double-click or Enter on a row (OnClick).
 class ListBox : public Control {
  public:
   explicit ListBox(std::string name, Kind kind = Kind::ListBox) : Control(kind, std::move(name)) {}
   const std::vector<std::string>& items() const { return items_; }
+  int itemIndex() const { return itemIndex_; }
+  // New rows choose none.
   void SetItems(std::vector<std::string> items);
+  void SetItemIndex(int i);  // -1 or out of range: none
+  void UserSelect(int i);
+  void UserOpen(int i);
 
  private:
   std::vector<std::string> items_;
+  int itemIndex_ = -1;
 };
 
 using Bitmap = sys::Bitmap;
@@ -433,6 +442,8 @@ class Form : public Control {
   virtual void FormCreate() {}
 
   std::function<void()> OnShow;
+  // After turning visible, once its window is up: what must come in front of it.
+  std::function<void()> OnShown;
   std::function<void(Canvas&)> OnPaint;
   Control* focused = nullptr;
 

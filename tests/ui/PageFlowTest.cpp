@@ -25,8 +25,11 @@ TEST_F(WizardTest, TypicalRunInstallsModelsTexturesSoundsAndVehicles) {
   EXPECT_TRUE(F1().CheckBox2.enabled());
   EXPECT_TRUE(F1().CheckBox3.enabled());
   EXPECT_TRUE(F1().CheckBox4.enabled());
-  for (auto* box : {&F1().CheckBox1, &F1().CheckBox2, &F1().CheckBox3, &F1().CheckBox4})
-    box->UserClick();
+  // The game's sounds and vehicles.bin are saved unless the player says no.
+  EXPECT_TRUE(F1().CheckBox2.checked());
+  EXPECT_TRUE(F1().CheckBox4.checked());
+  F1().CheckBox1.UserClick();
+  F1().CheckBox3.UserClick();
   FinishOnAdvanced();
   ASSERT_TRUE(backend.shown.empty()) << backend.shown[0].text;
   EXPECT_EQ(ShownPage(), "Fertig");

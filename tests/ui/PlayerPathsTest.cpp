@@ -185,7 +185,7 @@ TEST_F(PlayerPaths, AdvancedIsNeverSkipped) {
     ASSERT_EQ(ShownPage(), "Advanced");
     EXPECT_TRUE(backend.shown.empty());
     EXPECT_TRUE(F1().CheckBox2.enabled());
-    F1().CheckBox2.UserClick();
+    EXPECT_TRUE(F1().CheckBox2.checked());
     FinishOnAdvanced();
     EXPECT_EQ(ShownPage(), "Fertig");
     EXPECT_EQ(ReadFile(game / "sounds/horn11.wav"), "pkg horn");
@@ -193,16 +193,23 @@ TEST_F(PlayerPaths, AdvancedIsNeverSkipped) {
   }
 }
 
-// A backup box that has nothing to save for the car now chosen is disabled
-// and not ticked.
+// A backup box is ticked when it comes to be offered, keeps the player's
+// unticking while it stays offered, and is disabled and not ticked when the
+// car now chosen has nothing to save.
 TEST_F(PlayerPaths, AdvancedBackupBoxesAreDecidedAgain) {
   FullPackage();
   GameWithRow1();
   Start();
   WalkToWaehlen(GamePath(), 1);
   FinishOnWaehlen();
-  F1().CheckBox2.UserClick();
+  EXPECT_TRUE(F1().CheckBox2.checked());
+  EXPECT_TRUE(F1().CheckBox4.checked());
   F1().CheckBox4.UserClick();
+  BackToWaehlen();
+  FinishOnWaehlen();
+  EXPECT_TRUE(F1().CheckBox2.checked());
+  EXPECT_FALSE(F1().CheckBox4.checked());
+
   BackToWaehlen();
   F1().Edit1.UserType(Win(root) + "\\");  // a folder without the game's files
   FinishOnWaehlen();
@@ -210,6 +217,12 @@ TEST_F(PlayerPaths, AdvancedBackupBoxesAreDecidedAgain) {
   EXPECT_FALSE(F1().CheckBox2.checked());
   EXPECT_FALSE(F1().CheckBox4.enabled());
   EXPECT_FALSE(F1().CheckBox4.checked());
+
+  BackToWaehlen();
+  F1().Edit1.UserType(GamePath());
+  FinishOnWaehlen();
+  EXPECT_TRUE(F1().CheckBox2.checked());
+  EXPECT_TRUE(F1().CheckBox4.checked());
 }
 
 // With the backup answer yes, the game's textures that the package replaces

@@ -5,10 +5,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "WizardFixture.h"
 #include "install/Uninstall.h"
 #include "sys/Registry.h"
+#include "game/Find.h"
 #include "ui/Unit2.h"
 #include "ui/Unit4.h"
 
@@ -37,8 +39,8 @@ class RestoreWindow : public WizardTest {
     F1().RadioButton2.UserClick();
     WalkToWaehlen(GamePath(), 1);
     FinishOnWaehlen();
-    for (auto* box : {&F1().CheckBox1, &F1().CheckBox2, &F1().CheckBox3, &F1().CheckBox4})
-      box->UserClick();
+    F1().CheckBox1.UserClick();  // sounds and vehicles.bin, saved by default
+    F1().CheckBox3.UserClick();
     FinishOnAdvanced();
     ASSERT_TRUE(backend.shown.empty()) << backend.shown[0].text;
     ASSERT_EQ(ShownPage(), "Fertig");
@@ -78,7 +80,10 @@ TEST_F(RestoreWindow, UndoesTheInstallationAndTheEntryGoesWithIt) {
   TForm4& form = OpenRestore(Win(game));
   ASSERT_EQ(form.ListBox1.items().size(), 1u);
   const std::string row = form.ListBox1.items()[0];
-  EXPECT_EQ(row.substr(16), "   Roadster in place of Bolt Ace Coupe (blue)") << row;
+  // To the second: two installations within a minute are told apart.
+  EXPECT_EQ(row.substr(19), "   Roadster in place of Bolt Ace Coupe (blue)") << row;
+  EXPECT_EQ(row.substr(0, 19), install::LoadRecord(*fileSystem, GamePath()).record.installations[0].date);
+  EXPECT_EQ(form.Label3.text(), "Game folder: " + Win(game));
   EXPECT_EQ(form.Label2.text(), "Installed cars, the newest first:");
   EXPECT_EQ(form.Button1.text(), "Restore");
   EXPECT_EQ(form.Button2.text(), "Close");
@@ -133,15 +138,40 @@ TEST_F(RestoreWindow, AnEntryWithNothingLeftGoesWhenTheWindowOpens) {
   EXPECT_FALSE(registry.HasKey(sys::RegistryRoot::CurrentUser, UninstallKey()));
 }
 
-// Without a folder the wizard's folder dialog asks for one.
-TEST_F(RestoreWindow, AsksForTheFolderWhenNoneIsGiven) {
+// Without a folder, the folders the program knows with a record are offered.
+TEST_F(RestoreWindow, OffersTheFoldersItKnowsWhenNoneIsGiven) {
   FullPackage();
   GameWithRow1();
   InstallInEnglish();
   TForm4& form = OpenRestore("");
   form.Show();
   ASSERT_NE(form.folderDialog, nullptr);
+  EXPECT_FALSE(form.folderDialog->shown());
+  EXPECT_EQ(form.Label2.text(), "Mafia folders with installed cars:");
+  EXPECT_EQ(form.ListBox1.items(), std::vector<std::string>{Win(game)});
+  EXPECT_EQ(form.Button1.text(), "Open");
+  EXPECT_EQ(form.Button3.text(), "browse");
+
+  form.Button1.UserClick();  // nothing selected: the first
+  EXPECT_EQ(form.Label3.text(), "Game folder: " + Win(game));
+  EXPECT_EQ(form.ListBox1.items().size(), 1u);
+  EXPECT_EQ(form.Button1.text(), "Restore");
+}
+
+// Knowing none, the folder dialog asks, in front of the window, starting
+// at the folder last installed into.
+TEST_F(RestoreWindow, AsksForTheFolderWhenItKnowsNone) {
+  FullPackage();
+  GameWithRow1();
+  InstallInEnglish();
+  registry = sys::MemoryRegistry();
+  fs::create_directories(root / "other");
+  ASSERT_EQ(game::RememberGameFolder(registry, Win(root / "other") + "\\"), 0u);
+  TForm4& form = OpenRestore("");
+  form.Show();
+  ASSERT_NE(form.folderDialog, nullptr);
   EXPECT_TRUE(form.folderDialog->shown());
+  EXPECT_EQ(form.folderDialog->DirectoryListBox1.directory(), Win(root / "other"));
   EXPECT_TRUE(form.ListBox1.items().empty());
   EXPECT_FALSE(form.Button1.enabled());
 
@@ -149,6 +179,129 @@ TEST_F(RestoreWindow, AsksForTheFolderWhenNoneIsGiven) {
   form.folderDialog->Button1.UserClick();
   EXPECT_EQ(form.ListBox1.items().size(), 1u);
   EXPECT_TRUE(form.Button1.enabled());
+}
+
+class RestoreSelected : public RestoreWindow {
+ protected:
+  // A package of its own textures; with `extras` its sounds and
+  // vehicles.bin too.
+  void Package(const std::string& texture, bool extras) {
+    fs::remove_all(pkg);
+    FullPackage();
+    WriteFile(pkg / "setup.ini", "Car " + texture + ", Maker, maker@example.invalid\r\nroad.4ds\r\n\r\n" +
+                                     texture + ".tga\r\n");
+    WriteFile(pkg / "maps" / (texture + ".tga"), "pkg " + texture);
+    if (!extras) {
+      fs::remove_all(pkg / "sounds");
+      fs::remove_all(pkg / "tables");
+    }
+    WriteFile(pkg / "quorrel.exe", "the program");
+  }
+
+  // The wizard's whole run over catalogue row `row` in `language` (its
+  // radio button).
+  void Install(int row, widgets::RadioButton& (*language)(TForm1&)) {
+    Start();
+    wizard->registry = &registry;
+    language(F1()).UserClick();
+    WalkToWaehlen(GamePath(), row);
+    FinishOnWaehlen();
+    if (ShownPage() == "Advanced") FinishOnAdvanced();
+    ASSERT_TRUE(backend.shown.empty()) << backend.shown[0].text;
+    ASSERT_EQ(ShownPage(), "Fertig");
+  }
+  static widgets::RadioButton& English(TForm1& f) { return f.RadioButton2; }
+  static widgets::RadioButton& French(TForm1& f) { return f.RadioButton6; }
+};
+
+TEST_F(RestoreSelected, TheOlderOfTwoOverDifferentCarsGoesAlone) {
+  GameWithRow1();
+  const auto original = Played();
+  Package("first", false);
+  Install(1, English);
+  Package("second", false);
+  Install(3, English);
+
+  TForm4& form = OpenRestore(Win(game));
+  ASSERT_EQ(form.ListBox1.items().size(), 2u);
+  EXPECT_NE(form.ListBox1.items()[1].find("Car first"), std::string::npos);
+  form.ListBox1.UserSelect(1);
+  form.Button1.UserClick();
+  // No question: nothing newer wrote its files.
+  ASSERT_EQ(backend.shown.size(), 1u);
+  EXPECT_EQ(backend.shown[0].kind, BoxKind::Information);
+  EXPECT_EQ(backend.shown[0].text, "The installation of Car first has been undone.");
+  ASSERT_EQ(form.ListBox1.items().size(), 1u);
+  EXPECT_NE(form.ListBox1.items()[0].find("Car second"), std::string::npos);
+  for (const auto& [path, content] : original) {
+    if (path.rfind("models/fordt", 0) == 0) {
+      EXPECT_EQ(Played().at(path), content) << path;
+    }
+  }
+  EXPECT_EQ(Played().count("maps/first.tga"), 0u);
+  EXPECT_EQ(Played().at("maps/second.tga"), "pkg second");
+}
+
+TEST_F(RestoreSelected, TheOlderOfTwoOverOneCarAsksAndTakesTheNewerFirst) {
+  GameWithRow1();
+  const auto original = Played();
+  Package("first", true);
+  Install(1, English);
+  Package("second", true);
+  Install(1, French);
+
+  TForm4& form = OpenRestore(Win(game));
+  // The newest installation's language, for as long as the window is open.
+  EXPECT_EQ(form.Button1.text(), "Restaurer");
+  ASSERT_EQ(form.ListBox1.items().size(), 2u);
+  const std::string older = form.ListBox1.items()[1];
+  const std::string newer = form.ListBox1.items()[0];
+  form.ListBox1.UserSelect(1);
+  form.Button1.UserClick();  // answered no
+  ASSERT_EQ(backend.shown.size(), 1u);
+  EXPECT_EQ(backend.shown[0].kind, BoxKind::Question);
+  EXPECT_EQ(backend.shown[0].text,
+            older + " ne peut être annulée qu\xC2\xB4" "avec ces installations plus récentes, qui ont "
+                    "remplacé les mêmes fichiers :\n" + newer +
+                "\nLes annuler toutes, la plus récente d\xC2\xB4" "abord ?");
+  EXPECT_EQ(form.ListBox1.items().size(), 2u);
+
+  backend.shown.clear();
+  backend.answers = {widgets::Answer::Yes};
+  form.ListBox1.UserSelect(1);
+  form.Button1.UserClick();
+  ASSERT_EQ(backend.shown.size(), 2u);
+  EXPECT_EQ(backend.shown[1].text,
+            "L\xC2\xB4installation de Car second a été annulée.\n\n"
+            "L\xC2\xB4installation de Car first a été annulée.");
+  EXPECT_TRUE(form.ListBox1.items().empty());
+  EXPECT_EQ(Played(), original);
+  EXPECT_EQ(form.Button2.text(), "Fermer");
+}
+
+TEST_F(RestoreSelected, TheListByCarNamesWhatReplacedEachOfTheGamesCars) {
+  GameWithRow1();
+  Package("first", false);
+  Install(1, English);
+  Package("second", false);
+  Install(3, English);
+  Package("third", false);
+  Install(1, English);
+
+  TForm4& form = OpenRestore(Win(game));
+  form.Button3.UserClick();
+  EXPECT_EQ(form.Label2.text(), "The game's replaced cars:");
+  EXPECT_EQ(form.Button3.text(), "By installation");
+  const auto& rows = form.ListBox1.items();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].rfind("Bolt Ace Coupe (blue):   Car third, ", 0), 0u) << rows[0];
+  EXPECT_NE(rows[1].find(":   Car second, "), std::string::npos) << rows[1];
+  // Restoring the game's car from here undoes what is on it.
+  form.ListBox1.UserSelect(0);
+  backend.answers = {widgets::Answer::Yes};
+  form.Button1.UserClick();
+  ASSERT_EQ(backend.shown.size(), 1u);
+  EXPECT_EQ(backend.shown[0].text, "The installation of Car third has been undone.");
 }
 
 }  // namespace

@@ -163,20 +163,24 @@ TEST(WizardState, GameFilesAreProbedForTheCarAndPathChosen) {
 }
 
 // A backup box with nothing to save is neither offered nor ticked; one that
-// stays offered keeps its tick.
+// comes to be offered is ticked, and one that stays offered keeps the
+// player's choice.
 TEST(WizardState, AdvancedBackupsAreDecidedAgainEachTime) {
   WizardState s;
   OfferAdvancedBackups(s, {true, true});
-  s.BackupSounds.chosen = s.BackupVehicles.chosen = true;
+  EXPECT_TRUE(s.BackupSounds.chosen);
+  EXPECT_TRUE(s.BackupVehicles.chosen);
+  s.BackupSounds.chosen = false;  // the player unticks it
   OfferAdvancedBackups(s, {true, false});
   EXPECT_TRUE(s.BackupSounds.offered);
-  EXPECT_TRUE(s.BackupSounds.chosen);
+  EXPECT_FALSE(s.BackupSounds.chosen);
   EXPECT_FALSE(s.BackupVehicles.offered);
   EXPECT_FALSE(s.BackupVehicles.chosen);
   OfferAdvancedBackups(s, {false, true});
+  EXPECT_FALSE(s.BackupSounds.offered);
   EXPECT_FALSE(s.BackupSounds.chosen);
   EXPECT_TRUE(s.BackupVehicles.offered);
-  EXPECT_FALSE(s.BackupVehicles.chosen);
+  EXPECT_TRUE(s.BackupVehicles.chosen);
 }
 
 // Where each finish button leads, for every kind of missing choice.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "widgets/win32/Peers.h"
+#include "widgets/win32/Scoped.h"
 
 namespace widgets::win32 {
 
@@ -14,14 +15,70 @@ constexpr int kFolderRowHeight = 16;
 }  // namespace
 
 WindowClass ListBoxPeer::Class() const {
-  return {L"LISTBOX", kListStyle, WS_EX_CLIENTEDGE, true, false};
+  return {L"LISTBOX", LBS_NOTIFY | WS_HSCROLL | kListStyle, WS_EX_CLIENTEDGE, true, false};
+}
+
+// Enter on a row opens it, as a double-click does.
+LRESULT CALLBACK ListBoxPeer::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* peer = reinterpret_cast<ListBoxPeer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!peer || !peer->baseProc_) return DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_GETDLGCODE && lParam) {
+    const auto* pending = reinterpret_cast<const MSG*>(lParam);
+    if (pending->message == WM_KEYDOWN && pending->wParam == VK_RETURN &&
+        static_cast<ListBox&>(peer->control_).OnClick)
+      return CallWindowProcW(peer->baseProc_, window, message, wParam, lParam) | DLGC_WANTALLKEYS;
+  }
+  if (message == WM_KEYDOWN && wParam == VK_RETURN) {
+    auto& list = static_cast<ListBox&>(peer->control_);
+    if (list.OnClick) {
+      const int row = static_cast<int>(SendMessageW(window, LB_GETCURSEL, 0, 0));
+      peer->Guarded([&] { list.UserOpen(row); });
+      return 0;
+    }
+  }
+  return CallWindowProcW(peer->baseProc_, window, message, wParam, lParam);
+}
+
+void ListBoxPeer::Created() {
+  SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  baseProc_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Proc)));
+  SyncItems();
 }
 
 void ListBoxPeer::SyncItems() {
   if (!window_) return;
+  SendMessageW(window_, WM_SETREDRAW, FALSE, 0);
   SendMessageW(window_, LB_RESETCONTENT, 0, 0);
-  for (const auto& item : static_cast<ListBox&>(control_).items())
-    SendMessageW(window_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
+  // A row wider than the list scrolls sideways rather than being cut.
+  const ScopedGetDC dc(window_);
+  const ScopedSelectObject font(dc, reinterpret_cast<HFONT>(SendMessageW(window_, WM_GETFONT, 0, 0)));
+  int widest = 0;
+  for (const auto& item : static_cast<ListBox&>(control_).items()) {
+    const sys::WideString row = Wide(item);
+    SendMessageW(window_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+    SIZE size{0, 0};
+    if (GetTextExtentPoint32W(dc, row.c_str(), static_cast<int>(row.size()), &size))
+      widest = std::max<int>(widest, size.cx);
+  }
+  SendMessageW(window_, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + Scale(6)), 0);
+  SendMessageW(window_, LB_SETCURSEL,
+               static_cast<WPARAM>(static_cast<ListBox&>(control_).itemIndex()), 0);
+  SendMessageW(window_, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(window_, nullptr, TRUE);
+}
+
+void ListBoxPeer::SyncItemIndex() {
+  if (window_)
+    SendMessageW(window_, LB_SETCURSEL,
+                 static_cast<WPARAM>(static_cast<ListBox&>(control_).itemIndex()), 0);
+}
+
+void ListBoxPeer::OnCommand(UINT code) {
+  auto& list = static_cast<ListBox&>(control_);
+  const int row = static_cast<int>(SendMessageW(window_, LB_GETCURSEL, 0, 0));
+  if (code == LBN_SELCHANGE) Guarded([&] { list.UserSelect(row); });
+  if (code == LBN_DBLCLK) Guarded([&] { list.UserOpen(row); });
 }
 
 WindowClass FolderListPeer::Class() const {

@@ -150,12 +150,14 @@ void BuildBox(HWND box, const BoxState& state) {
   auto addButton = [&](const wchar_t* caption, int id, DWORD style) {
     HWND button = AddControl(box, state, L"BUTTON", caption, style | WS_TABSTOP, id,
                              ToRECT(layout.buttons[next++]));
-    if (!first) first = button;
+    if (style & BS_DEFPUSHBUTTON) first = button;
   };
   if (question) {
-    addButton(L"&Ja", IDYES, BS_DEFPUSHBUTTON | WS_GROUP);
-    addButton(L"&Nein", IDCANCEL, BS_PUSHBUTTON);  // Esc and the close box answer no
-    SendMessageW(box, DM_SETDEFID, IDYES, 0);
+    const bool no = request.defaultNo;
+    addButton(L"&Ja", IDYES, (no ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON) | WS_GROUP);
+    // Esc and the close box answer no.
+    addButton(L"&Nein", IDCANCEL, no ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    SendMessageW(box, DM_SETDEFID, no ? IDCANCEL : IDYES, 0);
   } else {
     addButton(L"OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP);
     SendMessageW(box, DM_SETDEFID, IDOK, 0);

@@ -189,10 +189,17 @@ class ListBoxPeer : public NativePeer {
  public:
   using NativePeer::NativePeer;
   WindowClass Class() const override;
+  void OnCommand(UINT code) override;
 
  protected:
-  void Created() override { SyncItems(); }
+  void Created() override;
+  void Fit() override { SyncItems(); }
   void SyncItems() override;
+  void SyncItemIndex() override;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  WNDPROC baseProc_ = nullptr;
 };
 
 // The folder list of the folder dialog: owner-drawn rows, indented by level
