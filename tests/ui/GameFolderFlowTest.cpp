@@ -65,6 +65,8 @@ TEST_F(GameFolderFlow, AFolderWithoutTheGameIsAskedAbout) {
   ASSERT_EQ(backend.shown.size(), 1u);
   EXPECT_EQ(backend.shown[0].kind, BoxKind::Question);
   EXPECT_EQ(backend.shown[0].caption, "Warnung");
+  // Enter answers no: nothing goes into a folder that is not the game.
+  EXPECT_TRUE(backend.shown[0].defaultNo);
   EXPECT_EQ(Shown(0),
             "Im Ordner " + GamePath() +
                 " scheint Mafia nicht installiert zu sein: Er enthält keine der Dateien "

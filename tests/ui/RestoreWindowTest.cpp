@@ -304,4 +304,42 @@ TEST_F(RestoreSelected, TheListByCarNamesWhatReplacedEachOfTheGamesCars) {
   EXPECT_EQ(backend.shown[0].text, "The installation of Car third has been undone.");
 }
 
+// What the record holds shows before and after installing: the finish page
+// names what was replaced without a copy, the car box what replaced a car.
+TEST_F(RestoreSelected, TheWizardSaysWhatWentWithoutACopyAndWhatReplacedACar) {
+  GameWithRow1();
+  Package("first", true);
+  Start();
+  wizard->registry = &registry;
+  F1().RadioButton2.UserClick();
+  WalkToWaehlen(GamePath(), 1);
+  EXPECT_EQ(F1().Label35.text(), "");
+  F1().RadioButton5.UserClick();  // no backup of the models
+  FinishOnWaehlen();
+  F1().CheckBox1.UserClick();
+  F1().CheckBox3.UserClick();
+  F1().CheckBox4.UserClick();  // nor of vehicles.bin; the sounds are saved
+  FinishOnAdvanced();
+  ASSERT_EQ(ShownPage(), "Fertig");
+  EXPECT_EQ(F1().Label31.text(),
+            "Replaced without a saved copy: models\\fordtco00.4ds, models\\fordtco10.4ds, "
+            "tables\\vehicles.bin");
+
+  Start();
+  F1().RadioButton2.UserClick();
+  WalkToWaehlen(GamePath(), 1);
+  const std::string date =
+      install::LoadRecord(*fileSystem, GamePath()).record.installations.back().date;
+  EXPECT_EQ(F1().Label35.text(), "Already replaced by Car first (" + date + ").");
+  F1().ComboBox1.UserSelect(3);
+  EXPECT_EQ(F1().Label35.text(), "");
+  F1().ComboBox1.UserSelect(1);
+  F1().Button7.UserClick();
+  F1().Button4.UserClick();
+  F1().RadioButton1.UserClick();  // deutsch
+  F1().Button2.UserClick();
+  F1().Button5.UserClick();
+  EXPECT_EQ(F1().Label35.text(), "Bereits ersetzt durch Car first (" + date + ").");
+}
+
 }  // namespace

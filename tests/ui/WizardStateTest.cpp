@@ -295,4 +295,52 @@ TEST(InstallRequest, TakesOnlyWhatCanBeChosen) {
   EXPECT_EQ(start.car.TargetModel1, "");
 }
 
+// The line under the car box: the newest recorded installation over the
+// chosen car, found by its first model whatever the letter case.
+TEST(WizardState, TheRecordNamesWhatReplacedTheChosenCar) {
+  const auto entry = [](const char* car, const char* model, const char* date) {
+    install::Installation e;
+    e.car = car;
+    e.row = "Some row";
+    e.targets[0] = model;
+    e.date = date;
+    return e;
+  };
+  WizardState s;
+  s.CarRow = 1;
+  const std::string model = s.Car().TargetModel1;
+  std::string upper = model;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const struct {
+    const char* what;
+    std::vector<install::Installation> entries;
+    const char* car;
+    const char* date;
+  } cases[] = {
+      {"no record", {}, "", ""},
+      {"another car", {entry("Other", "other.4ds", "2026-01-01 10:00:00")}, "", ""},
+      {"the same model in capitals",
+       {entry("Roadster", upper.c_str(), "2026-01-01 10:00:00")}, "Roadster",
+       "2026-01-01 10:00:00"},
+      {"the newest of two",
+       {entry("Roadster", model.c_str(), "2026-01-01 10:00:00"),
+        entry("Other", "other.4ds", "2026-01-02 10:00:00"),
+        entry("Racer", model.c_str(), "2026-01-03 10:00:00")},
+       "Racer", "2026-01-03 10:00:00"},
+      {"a package without a car name: the row", {entry("", model.c_str(), "2026-01-04 10:00:00")},
+       "Some row", "2026-01-04 10:00:00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    install::Record record;
+    record.installations = c.entries;
+    NoteReplacedCar(s, record);
+    EXPECT_EQ(s.ReplacedByCar, c.car);
+    EXPECT_EQ(s.ReplacedOn, c.date);
+  }
+  s.CarRow = -1;
+  NoteReplacedCar(s, install::Record{{entry("Roadster", "", "x")}});
+  EXPECT_EQ(s.ReplacedByCar, "");
+}
+
 }  // namespace
