@@ -500,6 +500,39 @@ void Run(const Args& args) {
     SendAction(GetParent(combo), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
                reinterpret_cast<LPARAM>(combo));
     Print(L"selected row " + args[3] + L", the box shows \"" + TextOf(combo) + L"\"");
+  } else if (cmd == L"select-row") {
+    Need(args, 3, L"select-row <caption> <list index> <row>");
+    HWND list = FindByClass(TopLevel(args[1]), L"ListBox", Number(args[2]));
+    if (!IsWindowEnabled(list)) Fail(L"the list is disabled");
+    const int row = Number(args[3]);
+    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    if (row < 0 || row >= count)
+      Fail(L"row " + args[3] + L" out of range, the list has " + std::to_wstring(count));
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    SendAction(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(list));
+    Print(L"selected row " + args[3] + L" of the list");
+  } else if (cmd == L"enter") {
+    // Enter on a message box, as a player presses it: whatever button has
+    // the keyboard answers.
+    Need(args, 1, L"enter <caption> [<timeout>]");
+    HWND box = WaitTopLevel(args[1], args.size() > 2 ? Number(args[2]) : 10000);
+    if (!box) Fail(L"no message box \"" + args[1] + L"\"");
+    for (HWND window : VisibleDescendants(box)) {
+      const std::wstring cls = ClassOf(window);
+      if (_wcsicmp(cls.c_str(), L"Static") == 0 || _wcsicmp(cls.c_str(), L"Edit") == 0) {
+        const std::wstring text = TextOf(window);
+        if (!text.empty()) Print(L"message: " + text);
+      }
+    }
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    HWND target = box;
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(box, nullptr), &info) && info.hwndFocus)
+      target = info.hwndFocus;
+    Print(L"Enter on " + Describe(target));
+    PostMessageW(target, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(target, WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC0000001u));
   } else if (cmd == L"text") {
     Need(args, 3, L"text <caption> <class> <index>");
     Print(TextOf(FindByClass(TopLevel(args[1]), args[2], Number(args[3]))));

@@ -213,9 +213,7 @@ run_quorrel() {  # package template expected-manifest
   must click "$CAPTION" english -- click "$CAPTION" next -- click "$CAPTION" next \
     -- type "$CAPTION" Edit 0 "$(winpath "$game")\\" -- select "$CAPTION" 0 "$row" \
     -- click "$CAPTION" yes -- click "$CAPTION" next \
-    -- click "$CAPTION" "integrate sounds" -- click "$CAPTION" "backup real sounds" \
-    -- click "$CAPTION" "integrate new vehicles.bin" \
-    -- click "$CAPTION" "save the real vehicles.bin as vehicles.bak"
+    -- click "$CAPTION" "integrate sounds" -- click "$CAPTION" "integrate new vehicles.bin"
   sync
   timed "$CAPTION" "$done_text" quorrel.exe
   must click "$CAPTION" exit

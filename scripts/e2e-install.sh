@@ -105,10 +105,10 @@ run_install() {
   expect_text "$CAPTION" next
   must click "$CAPTION" next
 
-  expect_state "$CAPTION" "backup real sounds" enabled
-  expect_state "$CAPTION" "save the real vehicles.bin as vehicles.bak" enabled
-  for box in "integrate sounds" "backup real sounds" "integrate new vehicles.bin" \
-    "save the real vehicles.bin as vehicles.bak"; do
+  # The game's own sounds and vehicles.bin are saved unless the player says no.
+  expect_state "$CAPTION" "backup real sounds" "enabled checked"
+  expect_state "$CAPTION" "save the real vehicles.bin as vehicles.bak" "enabled checked"
+  for box in "integrate sounds" "integrate new vehicles.bin"; do
     must click "$CAPTION" "$box"
     expect_state "$CAPTION" "$box" "enabled checked"
   done
@@ -338,8 +338,7 @@ run_paths() {
   # "Advanced" again, now offering the sounds' backup for this car.
   must click "$CAPTION" next
   expect_text "$CAPTION" "integrate sounds"
-  expect_state "$CAPTION" "backup real sounds" enabled
-  must click "$CAPTION" "backup real sounds"
+  expect_state "$CAPTION" "backup real sounds" "enabled checked"
   must click "$CAPTION" finish
   expect_text "$CAPTION" "$done_text"
 

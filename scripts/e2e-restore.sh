@@ -67,8 +67,8 @@ install_package() {  # package game
   # Backups are the answer given unless the player says no.
   expect_state "$CAPTION" yes "enabled checked"
   must click "$CAPTION" next
-  for box in "integrate sounds" "backup real sounds" "integrate new vehicles.bin" \
-    "save the real vehicles.bin as vehicles.bak"; do
+  # The backups of the game's sounds and vehicles.bin are ticked already.
+  for box in "integrate sounds" "integrate new vehicles.bin"; do
     must click "$CAPTION" "$box"
   done
   must click "$CAPTION" finish

@@ -126,8 +126,8 @@ else
 fi
 
 must click "$CAPTION" next
-for box in "integrate sounds" "backup real sounds" "integrate new vehicles.bin" \
-  "save the real vehicles.bin as vehicles.bak"; do
+# The backups of the game's sounds and vehicles.bin are ticked already.
+for box in "integrate sounds" "integrate new vehicles.bin"; do
   must click "$CAPTION" "$box"
 done
 shot advanced 0 "$CAPTION"

@@ -116,8 +116,8 @@ to_finish() {  # windows-pid game [deutsch]
   on "$pid" type "$CAPTION" Edit 0 "$(winpath "$game")\\"
   on "$pid" select "$CAPTION" 0 "$row"
   on "$pid" click "$CAPTION" next
-  for box in "integrate sounds" "backup real sounds" "integrate new vehicles.bin" \
-    "save the real vehicles.bin as vehicles.bak"; do
+  # The backups of the game's sounds and vehicles.bin are ticked already.
+  for box in "integrate sounds" "integrate new vehicles.bin"; do
     on "$pid" click "$CAPTION" "$box"
   done
 }
