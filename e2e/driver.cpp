@@ -325,6 +325,37 @@ std::wstring Overflow(HWND top, HWND control, bool& own) {
   return {};
 }
 
+// The rows of a list box that are wider than its client area: each would be
+// cut at the list's edge. Measured as Overflow measures.
+std::wstring RowsOverflow(HWND list) {
+  RECT client{};
+  GetClientRect(list, &client);
+  auto font = reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0));
+  LOGFONTW wanted{};
+  if (!font || GetObjectW(font, sizeof wanted, &wanted) != sizeof wanted) wanted = ProgramFont();
+  HFONT mine = CreateFontIndirectW(&wanted);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, mine);
+  std::wstring wrong;
+  const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    wchar_t row[1024] = L"";
+    const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+    if (length < 0 || length >= 1024) continue;
+    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(row));
+    RECT need{0, 0, 0, 0};
+    DrawTextW(dc, row, -1, &need, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    // The list draws its rows two pixels in.
+    if (need.right + 2 > client.right)
+      wrong += L"\n    row " + std::to_wstring(i) + L" needs " + std::to_wstring(need.right + 2) +
+               L" of " + std::to_wstring(client.right) + L": " + row;
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(mine);
+  return wrong;
+}
+
 void Click(HWND window) {
   if (!IsWindowEnabled(window)) Fail(L"the control is disabled: " + Describe(window));
   const std::wstring cls = ClassOf(window);
@@ -439,6 +470,12 @@ void Run(const Args& args) {
     std::wstring wrong;
     for (HWND window : VisibleDescendants(top)) {
       const std::wstring cls = ClassOf(window);
+      if (_wcsicmp(cls.c_str(), L"ListBox") == 0) {
+        ++checked;
+        const std::wstring rows = RowsOverflow(window);
+        if (!rows.empty()) wrong += L"\n  " + Describe(window) + L": rows cut" + rows;
+        continue;
+      }
       const bool labelOrButton =
           _wcsicmp(cls.c_str(), L"Static") == 0 || _wcsicmp(cls.c_str(), L"Button") == 0;
       if (!labelOrButton || TextOf(window).empty()) continue;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Every page and both dialogs in the four languages, at the Wine prefix's
-# display scale: no text may pass the client area, none may be cut inside its
-# control (e2e_driver `fits`). Then the "Fehler" page of a refused setup.ini,
+# Every page, both dialogs and the restore window in the four languages, at
+# the Wine prefix's display scale: no text may pass the client area, none may
+# be cut inside its control, no list row at the list's edge (e2e_driver
+# `fits`). Then the "Fehler" page of a refused setup.ini,
 # and the error box of an installation that failed for 20 long names, which
 # must lie wholly on the work area with its button. Saves a screenshot of each.
 #   usage: e2e-fit.sh <quorrel.exe> <e2e_driver.exe> [<folder>]
@@ -51,18 +52,19 @@ game=$tmp/game
 bash "$root/scripts/make-demo-game.sh" "$game" >/dev/null
 game_path="$(winpath "$game")\\"
 
-# Radio button, then the captions of next, finish and browse in that language.
+# Radio button, then the captions of next, finish and browse in that
+# language, and the restore window's button for its list by car.
 languages=(
-  "deutsch|weiter|Fertigstellen|durchsuchen"
-  "english|next|finish|browse"
-  "cesky|dále|dokoncit|vyhledat"
-  "français|Suivant|Terminer|Parcourir..."
+  "deutsch|weiter|Fertigstellen|durchsuchen|Nach Autos"
+  "english|next|finish|browse|By car"
+  "cesky|dále|dokoncit|vyhledat|Podle aut"
+  "français|Suivant|Terminer|Parcourir...|Par voiture"
 )
 pkg=$tmp/package
 e2e_package "$pkg"
 car=$(setup_line "$pkg" 1 | cut -d, -f1)
 for entry in "${languages[@]}"; do
-  IFS='|' read -r language next finish browse <<<"$entry"
+  IFS='|' read -r language next finish browse by_car <<<"$entry"
   tag=${language//ç/c}
   rm -rf "$game"
   bash "$root/scripts/make-demo-game.sh" "$game" >/dev/null
@@ -95,6 +97,21 @@ for entry in "${languages[@]}"; do
   fi
   fits "$CAPTION" "Fertig, $language"
   shot "fertig-$tag" "$CAPTION"
+  must close "$CAPTION"
+  e2e_end 0
+
+  # The restore window, in the language of the installation just made, its
+  # rows whole, and by the game's cars.
+  launcher_log="$tmp/launcher-$(date +%s%N).log"
+  drive start-command "\"$(winpath "$pkg")\\quorrel.exe\" /restore \"$game_path\"" \
+    "$tmp/elsewhere" -- wait-exit 240000 >"$launcher_log" 2>&1 &
+  launcher_pid=$!
+  must wait-window "$CAPTION" 60000
+  fits "$CAPTION" "restore window, $language"
+  shot "restore-$tag" "$CAPTION"
+  must click "$CAPTION" "$by_car"
+  fits "$CAPTION" "restore window by car, $language"
+  shot "restore-by-car-$tag" "$CAPTION"
   must close "$CAPTION"
   e2e_end 0
 done

@@ -413,8 +413,9 @@ on "$a_pid" click "$CAPTION" exit
 on "$b_pid" click "$CAPTION" Ende
 wizard_ended "$a_launcher" "$a_log"
 wizard_ended "$b_launcher" "$b_log"
-restore_once "$small" "$game" "Demo Roadster" "" "Demo Roadster statt $row_text
-Big Roadster statt $row_text" deutsch
+# The game's car as the window's language names it.
+restore_once "$small" "$game" "Demo Roadster" "" "Demo Roadster statt Bolt Ace Coupe (blau)
+Big Roadster statt Bolt Ace Coupe (blau)" deutsch
 restore_once "$small" "$game" "Big Roadster"
 expect_pristine "$game" "$pristine" "two wizards one after the other, both restored"
 

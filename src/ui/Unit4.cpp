@@ -26,14 +26,14 @@ namespace {
 // the buttons where the wizard's pages have them.
 // clang-format off
 const Design kForm4Design[] = {
-    {"Form4", Kind::Form, "", 200, 161, 720, 262, "Quorrel v1.11 by Pelvar", 0, -1, nullptr, nullptr},
+    {"Form4", Kind::Form, "", 230, 161, 630, 262, "Quorrel v1.11 by Pelvar", 0, -1, nullptr, nullptr},
     {"Label1", Kind::Label, "", 172, 16, 189, 24, "Quorrel", kHeading, -1, nullptr, nullptr},
-    {"Label3", Kind::Label, "", 172, 46, 540, 13, "", 0, -1, nullptr, nullptr},
-    {"Label2", Kind::Label, "", 172, 64, 540, 13, "", 0, -1, nullptr, nullptr},
-    {"ListBox1", Kind::ListBox, "", 172, 84, 540, 128, "", 0, 0, nullptr, nullptr},
+    {"Label3", Kind::Label, "", 172, 46, 450, 13, "", 0, -1, nullptr, nullptr},
+    {"Label2", Kind::Label, "", 172, 64, 450, 13, "", 0, -1, nullptr, nullptr},
+    {"ListBox1", Kind::ListBox, "", 172, 84, 450, 128, "", 0, 0, nullptr, nullptr},
     {"Button3", Kind::Button, "", 172, 224, 140, 25, "Nach Autos", 0, 3, On<&TForm4::Button3Click>, nullptr},
-    {"Button1", Kind::Button, "", 502, 224, 105, 25, "Wiederherstellen", 0, 1, On<&TForm4::Button1Click>, nullptr},
-    {"Button2", Kind::Button, "", 623, 224, 89, 25, "Schließen", 0, 2, On<&TForm4::Button2Click>, nullptr},
+    {"Button1", Kind::Button, "", 412, 224, 105, 25, "Wiederherstellen", 0, 1, On<&TForm4::Button1Click>, nullptr},
+    {"Button2", Kind::Button, "", 533, 224, 89, 25, "Schließen", 0, 2, On<&TForm4::Button2Click>, nullptr},
 };
 // clang-format on
 
