@@ -75,6 +75,7 @@ class Run {
     }
     PlaceAll(outcome);
     Complete(outcome);
+    if (journaled_ && !outcome.installed.empty()) outcome.recordId = entry_.id;
     if (!outcome.failures.empty()) outcome.kind = Outcome::kPartly;
     return outcome;
   }
@@ -327,6 +328,9 @@ class Run {
       outcome.installed.push_back(planned.target);
       if (planned.exists && file.before.kind == Before::kUnsaved)
         outcome.replacedUnsaved.push_back(planned.target);
+      if (!file.before.copy.empty() &&
+          (file.before.kind == Before::kSaved || file.before.kind == Before::kFound))
+        outcome.saved.emplace_back(planned.target, plan_.game + file.before.copy);
     }
   }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "install/Plan.h"
@@ -74,6 +75,9 @@ struct Outcome {
   std::vector<std::string> installed;  // the game files written, full paths
   // Of those, the ones that replaced a file of which no copy was kept.
   std::vector<std::string> replacedUnsaved;
+  // The originals kept for them: game file and copy, full paths.
+  std::vector<std::pair<std::string, std::string>> saved;
+  unsigned recordId = 0;  // the record's entry for this run; 0 for none
   // An earlier run cut off in this folder, undone before this one began.
   bool recoveredEarlier = false;
   RestoreResult recovered;

@@ -10,6 +10,7 @@
 #include "game/Find.h"
 #include "game/GameFolder.h"
 #include "game/VirtualStore.h"
+#include "i18n/LogTexts.h"
 #include "i18n/Messages.h"
 #include "install/Install.h"
 #include "install/Record.h"
@@ -19,6 +20,7 @@
 #include "sys/FileSystem.h"
 #include "sys/Text.h"
 #include "sys/WinPath.h"
+#include "ui/InstallSession.h"
 #include "ui/Unit1Design.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -71,9 +73,12 @@ void TForm1::FormCreate() {
   try {
     ReadSetupFile();
   } catch (...) {
+    st.ExitCode = kExitBadInput;
     ShowState();  // on "Fehler" before the error box says why
     throw;
   }
+  // A package that cannot be read ends the program with its own code.
+  if (st.page == Page::Fehler) st.ExitCode = kExitBadInput;
   ListColourVariants();
   ShowState();
 }
@@ -317,7 +322,10 @@ void TForm1::ShowState() {
 
   // "Fertig": below the design's texts, where the replaced files went (or
   // which went without a copy) and how to undo.
-  Label31.SetText(UnsavedText(st.Language, st.ReplacedUnsaved));
+  std::string saved = UnsavedText(st.Language, st.ReplacedUnsaved);
+  if (!st.LogPath.empty())
+    saved += "\n" + i18n::Fill(i18n::LogText(st.Language, i18n::LogWhere), {st.LogPath});
+  Label31.SetText(saved);
   Label32.SetText(i18n::UndoText(st.Language, i18n::UndoHowTo));
 
   // "Advanced"
@@ -554,8 +562,7 @@ std::string InnerPath(const std::string& path, const std::string& game) {
 }  // namespace
 
 void TForm1::InstallFiles(std::vector<std::string> madeForRun) {
-  install::InstallRequest request = MakeInstallRequest(st);
-  request.madeForRun = std::move(madeForRun);
+  InstallSession session(wizard, std::move(madeForRun), wizard.logPath);
   // The window keeps answering while the files are copied; the page's
   // buttons wait, and a run that takes a while shows how far it has come.
   const bool advanced = st.page == Page::Advanced;
@@ -566,8 +573,6 @@ void TForm1::InstallFiles(std::vector<std::string> madeForRun) {
   for (widgets::Button* button : buttons) button->SetEnabled(false);
   label.SetText("");
   bar.SetProgress(0, 1);
-  install::ProgressSnapshot progress;
-  install::Outcome outcome;
   {
     struct Restore {
       std::vector<widgets::Button*>& buttons;
@@ -579,10 +584,11 @@ void TForm1::InstallFiles(std::vector<std::string> madeForRun) {
         for (widgets::Button* button : buttons) button->SetEnabled(true);
       }
     } restore{buttons, label, bar};
-    const std::string& game = request.gamePath;
+    const std::string& game = session.request().gamePath;
     const i18n::Language language = st.Language;
+    install::ProgressSnapshot& progress = session.progress();
     app().backend().RunAside(
-        [&] { outcome = install::InstallFiles(request, fs, &progress); }, kShowProgressAfterMs,
+        [&session] { session.Run(); }, kShowProgressAfterMs,
         [&] {
           const install::ProgressSnapshot::View view = progress.Read();
           label.SetVisible(true);
@@ -594,10 +600,10 @@ void TForm1::InstallFiles(std::vector<std::string> madeForRun) {
         },
         kProgressEveryMs);
   }
-  if (outcome.written()) KeepUninstallEntry(request.gamePath);
+  session.Finish();
   // The window was closed meanwhile: the program ends, nothing more to say.
   if (app().terminated()) return;
-  ShowOutcome(request, outcome);
+  ShowOutcome(session.request(), session.outcome());
 }
 
 void TForm1::ShowOutcome(const install::InstallRequest& request, const install::Outcome& outcome) {
@@ -624,15 +630,11 @@ void TForm1::ShowOutcome(const install::InstallRequest& request, const install::
     case install::Outcome::kInstalled:
       break;
   }
-  st.ReplacedUnsaved.clear();
-  for (const std::string& path : outcome.replacedUnsaved)
-    st.ReplacedUnsaved.push_back(InnerPath(path, request.gamePath));
   AfterInstall(request.gamePath, outcome.installed);
   Go(Page::Fertig);
 }
 
 void TForm1::AfterInstall(const std::string& game, const std::vector<std::string>& installed) {
-  if (wizard.registry) game::RememberGameFolder(*wizard.registry, game);
   if (!wizard.virtualStoreOf) return;
   const std::string store = wizard.virtualStoreOf(game);
   const std::vector<game::HiddenFile> hidden = game::FindHiddenFiles(fs, game, store, installed);
@@ -650,16 +652,6 @@ void TForm1::AfterInstall(const std::string& game, const std::vector<std::string
     message += "\n" + failure.file.copy + " (" +
                i18n::FailureReason(st.Language, failure.code, false) + ")";
   app().ShowException(sys::Error(message));
-}
-
-// Whatever an installation wrote can be undone from Windows' list of
-// programs. The entry is a way in, no more: the undo works without it
-// (quorrel.exe /restore), so a failure to write it is not reported.
-void TForm1::KeepUninstallEntry(const std::string& game) {
-  if (wizard.registry == nullptr) return;
-  const install::LoadedRecord record = install::LoadRecord(fs, game);
-  if (record.usable() && !record.record.installations.empty())
-    install::WriteUninstallEntry(fs, *wizard.registry, game);
 }
 
 // Every file, however many: a box too long for the screen scrolls.
@@ -684,6 +676,8 @@ std::string TForm1::FailureList(const std::vector<install::Failure>& failures) c
     }
     message += "\n" + f.path + " (" + reason + ")";
   }
+  if (!st.LogPath.empty())
+    message += "\n\n" + i18n::Fill(i18n::LogText(language, i18n::LogWhere), {st.LogPath});
   return message;
 }
 
@@ -720,5 +714,6 @@ int RunWizard(Application& app, Wizard& wizard) {
   wizard.Form2->OnFolderChosen = [&wizard](const std::string& folder) {
     wizard.Form1->GameFolderChosen(folder);
   };
-  return app.Run();
+  app.Run();
+  return wizard.state.ExitCode;
 }

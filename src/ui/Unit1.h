@@ -157,9 +157,8 @@ class TForm1 : public widgets::Form {
   void InstallFiles(std::vector<std::string> madeForRun = {});
   // What the player hears of a run: the "Fertig" page, or why not.
   void ShowOutcome(const install::InstallRequest& request, const install::Outcome& outcome);
-  void KeepUninstallEntry(const std::string& game);
-  // After a complete installation: the folder remembered, the virtual
-  // store's hidden copies offered to be moved.
+  // After a complete installation: the virtual store's hidden copies offered
+  // to be moved.
   void AfterInstall(const std::string& game, const std::vector<std::string>& installed);
   // The heading and one line per file that could not be installed.
   std::string FailureList(const std::vector<install::Failure>& failures) const;

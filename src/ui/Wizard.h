@@ -44,11 +44,15 @@ struct Wizard {
   // Windows' virtual store of a game folder (game::SystemVirtualStoreFolder);
   // none: no copies are looked for.
   std::function<std::string(const std::string& gameFolder)> virtualStoreOf;
+  // Where the installation's log goes; empty: beside its record.
+  std::string logPath;
   TForm1* Form1 = nullptr;
   TForm2* Form2 = nullptr;
   TForm3* Form3 = nullptr;
 };
 
 // Creates Form1, Form2 and Form3 in this order, then shows Form1 and runs the
-// event loop until it closes. Returns the exit code, 0.
+// event loop until it closes. Returns the exit code (ExitCode in
+// ui/InstallSession.h): that of the last installation, 1 for a package that
+// cannot be read, 2 when none was tried.
 int RunWizard(widgets::Application& app, Wizard& wizard);

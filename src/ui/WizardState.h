@@ -72,6 +72,10 @@ struct WizardState {
   // The last installation: the game files it replaced without keeping a
   // copy, inside the game folder ("models\car1.4ds").
   std::vector<std::string> ReplacedUnsaved;
+  // Its log, and the code the program ends with (ExitCode in
+  // ui/InstallSession.h): "cancelled" until a run says otherwise.
+  std::string LogPath;
+  int ExitCode = 2;
 
   // The game files of the chosen car; all empty without a car row.
   catalogue::Targets Car() const;

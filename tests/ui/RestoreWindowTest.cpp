@@ -70,7 +70,18 @@ TEST_F(RestoreWindow, UndoesTheInstallationAndTheEntryGoesWithIt) {
   InstallInEnglish();
   // Below the design's texts: where the files went and how to undo.
   EXPECT_EQ(F1().Label13.text(), "Setup has successfully finished.");
-  EXPECT_EQ(F1().Label31.text(), "Replaced files are saved in install_backup.");
+  // And where the log of the run is.
+  const std::string log = St().LogPath;
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(F1().Label31.text(), "Replaced files are saved in install_backup.\nLog: " + log);
+  const std::string logged = ReadFile(game / "install_backup/quorrel-logs" / log.substr(log.rfind('\\') + 1));
+  EXPECT_NE(logged.find("  Installed: " + GamePath() + "models\\fordtco00.4ds\r\n"), std::string::npos)
+      << logged;
+  EXPECT_NE(logged.find("  Saved: " + GamePath() + "models\\fordtco00.4ds as " + GamePath() +
+                        "install_backup\\fordtco00.4ds\r\n"),
+            std::string::npos);
+  EXPECT_NE(logged.find("  Result: Setup has successfully finished. (exit code 0)\r\n"),
+            std::string::npos);
   EXPECT_EQ(F1().Label32.text(), "To undo, uninstall \"Mafia cars (Quorrel)\".");
   EXPECT_TRUE(registry.HasKey(sys::RegistryRoot::CurrentUser, UninstallKey()));
   EXPECT_EQ(registry.ReadString(sys::RegistryRoot::CurrentUser, UninstallKey(), "UninstallString"),
@@ -323,7 +334,8 @@ TEST_F(RestoreSelected, TheWizardSaysWhatWentWithoutACopyAndWhatReplacedACar) {
   ASSERT_EQ(ShownPage(), "Fertig");
   EXPECT_EQ(F1().Label31.text(),
             "Replaced without a saved copy: models\\fordtco00.4ds, models\\fordtco10.4ds, "
-            "tables\\vehicles.bin");
+            "tables\\vehicles.bin\nLog: " +
+                St().LogPath);
 
   Start();
   F1().RadioButton2.UserClick();
