@@ -1,7 +1,6 @@
 #include "install/Uninstall.h"
 
 #include <algorithm>
-#include <set>
 
 #include "install/Record.h"
 #include "sys/CommandLine.h"
@@ -32,11 +31,13 @@ std::string KeyPath(const std::string& game) {
 
 // Decimal digits, nothing else, of a number above 0 that fits.
 bool TakePid(std::string_view text, std::uint32_t& pid) {
-  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != text.npos) {
-    return false;
+  if (text.empty() || text.size() > 10) return false;
+  std::uint64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<unsigned>(c - '0');
   }
-  const unsigned long long value = std::stoull(std::string(text));
-  if (value == 0 || value > 0xFFFFFFFFull) return false;
+  if (value == 0 || value > 0xFFFFFFFFu) return false;
   pid = static_cast<std::uint32_t>(value);
   return true;
 }
@@ -76,25 +77,26 @@ std::string InstallDate(const Record& record) {
 // undo), the record and the kept program. In KiB, rounded up.
 std::uint32_t EstimatedKiB(const sys::FileSystem& fs, const std::string& game,
                            const Record& record) {
-  std::set<std::string> counted;
+  std::vector<std::string> counted;
   std::uint64_t bytes = 0;
   const auto add = [&](const std::string& path) {
+    std::string compared = sys::winpath::ComparedPath(path);
+    if (std::find(counted.begin(), counted.end(), compared) != counted.end()) return;
+    counted.push_back(std::move(compared));
     std::uint64_t size = 0;
-    if (counted.insert(sys::winpath::ComparedPath(path)).second && fs.ReadableSize(path, size) == 0) {
-      bytes += size;
-    }
+    if (fs.ReadableSize(game + path, size) == 0) bytes += size;
   };
   for (const Installation& installation : record.installations) {
     for (const RecordedFile& file : installation.files) {
-      add(game + file.path);
+      add(file.path);
       const Before::Kind kind = file.before.kind;
       if ((kind == Before::kSaved || kind == Before::kPending) && !file.before.copy.empty()) {
-        add(game + file.before.copy);
+        add(file.before.copy);
       }
     }
   }
-  add(game + kRecordFile);
-  add(game + kProgramCopy);
+  add(kRecordFile);
+  add(kProgramCopy);
   return static_cast<std::uint32_t>(std::min<std::uint64_t>((bytes + 1023) / 1024, 0xFFFFFFFFu));
 }
 
