@@ -15,6 +15,8 @@
 //                                      if `start` had started it (two programs
 //                                      with one caption)
 //   wait-window <caption> <timeout>    wait until the window shows
+//   window-process <caption>           print the id and the program file of the
+//                                      process that shows the window
 //   wait-gone <caption> <timeout>      wait until it no longer shows
 //   client-rect <caption>              print the client size and its screen origin
 //   window-rect <caption>              print the outer rectangle on the screen
@@ -417,6 +419,18 @@ void Run(const Args& args) {
     HWND window = WaitTopLevel(args[1], Number(args[2]));
     if (!window) Fail(L"timed out waiting for the window \"" + args[1] + L"\"");
     Print(L"window \"" + args[1] + L"\" shows");
+  } else if (cmd == L"window-process") {
+    Need(args, 1, L"window-process <caption>");
+    DWORD pid = 0;
+    GetWindowThreadProcessId(TopLevel(args[1]), &pid);
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) Fail(L"cannot open process " + std::to_wstring(pid));
+    wchar_t path[MAX_PATH * 4];
+    DWORD size = sizeof path / sizeof path[0];
+    const BOOL named = QueryFullProcessImageNameW(process, 0, path, &size);
+    CloseHandle(process);
+    if (!named) Fail(L"no program file for process " + std::to_wstring(pid));
+    Print(L"process " + std::to_wstring(pid) + L" " + std::wstring(path, size));
   } else if (cmd == L"wait-gone") {
     Need(args, 2, L"wait-gone <caption> <timeout>");
     const DWORD start = GetTickCount();

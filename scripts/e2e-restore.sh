@@ -4,14 +4,34 @@
 # restore window that entry starts, a file the player changed, and two
 # packages over one car walked back to the game's own files. Screenshots of
 # the "Fertig" page, the restore window and its result boxes.
-#   usage: e2e-restore.sh <quorrel.exe> <e2e_driver.exe> [<folder>]
+#
+# With --uninstall: the entry as Windows' list of programs uses it. Two
+# packages installed, the entry's version, day and size, its restore run
+# from a temporary copy of the program, one undo and then the last; after
+# it install_backup\ keeps only the game's original that was there before,
+# the entry is gone, and the next run of the wizard removes the copy.
+#   usage: e2e-restore.sh [--uninstall] <quorrel.exe> <e2e_driver.exe> [<folder>]
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source-path=SCRIPTDIR/.. source=e2e/lib.sh
 source "$root/e2e/lib.sh"
+mode=restore
+if [[ ${1:-} == --uninstall ]]; then
+  mode=uninstall
+  shift
+fi
 e2e_init "$@"
-screenshot_folder "${3:-$(dirname "$exe")/screenshots/restore}"
+screenshot_folder "${3:-$(dirname "$exe")/screenshots/$mode}"
+# A restore window of a temporary copy is no process the driver started,
+# and the launcher of the program that started it ends only with it.
+restore_pid="" kept_launcher=""
+# shellcheck disable=SC2317  # run by the EXIT trap
+end_restore_copy() {
+  if [[ -n $restore_pid ]]; then wine taskkill /f /pid "$restore_pid" >/dev/null 2>&1 || true; fi
+  if [[ -n $kept_launcher ]]; then kill "$kept_launcher" 2>/dev/null || true; fi
+}
+trap 'end_restore_copy; e2e_cleanup' EXIT
 
 desktop_origin
 
@@ -43,15 +63,26 @@ uninstall_key() {  # game-folder
   echo "$uninstall_keys\\Quorrel-$(printf '%s' "$folded" | sha256sum | cut -c1-16)"
 }
 
-# A string value of the game folder's uninstall entry; nothing when there is
-# none. Read from an export (UTF-16): `reg query` would show the console's
-# code page.
-uninstall_value() {  # game-folder name
+# The game folder's uninstall entry as text; nothing when there is none.
+# Read from an export (UTF-16): `reg query` would show the console's code
+# page.
+uninstall_export() {  # game-folder
   local file="$tmp/entry.reg"
   rm -f "$file"
   wine reg export "$(uninstall_key "$1")" "$(winpath "$file")" /y >/dev/null 2>&1 || return 0
-  iconv -f UTF-16 -t UTF-8 "$file" | tr -d '\r' | sed -n "s/^\"$2\"=\"\(.*\)\"$/\1/p" |
-    perl -pe 's/\\(.)/$1/g'
+  iconv -f UTF-16 -t UTF-8 "$file" | tr -d '\r'
+}
+
+# A string value of the entry.
+uninstall_value() {  # game-folder name
+  uninstall_export "$1" | sed -n "s/^\"$2\"=\"\(.*\)\"$/\1/p" | perl -pe 's/\\(.)/$1/g'
+}
+
+# A number value (DWORD) of the entry, in decimal.
+uninstall_number() {  # game-folder name
+  local hex
+  hex=$(uninstall_export "$1" | sed -n "s/^\"$2\"=dword:\([0-9a-f]*\)$/\1/p")
+  [[ -z $hex ]] || echo $((16#$hex))
 }
 
 # The whole run of the wizard into a game folder, every backup answered yes
@@ -94,6 +125,61 @@ start_restore() {  # command-line
     cat "$launcher_log"
     e2e_finish
   fi
+  follow_restore_window
+}
+
+# The process of the restore window, and the program file it runs from
+# (restore_program). Started from the kept program, that is a temporary copy
+# and the program started has ended: e2e_end then waits for the copy.
+follow_restore_window() {
+  local line started
+  line=$(drive window-process "$CAPTION" | tr -d '\r' | grep '^process ') || true
+  read -r _ restore_pid restore_program <<<"$line"
+  started=$(awk '/^started / {print $NF}' "$launcher_log" 2>/dev/null | tr -d '\r')
+  if [[ -n $restore_pid && $restore_pid != "$started" ]]; then
+    if [[ -n $launcher_pid ]]; then
+      started_program_ended
+      # Under Wine the copy holds the launcher's output open.
+      kept_launcher=$launcher_pid
+    fi
+    launcher_log="$tmp/launcher-$(date +%s%N).log"
+    drive attach "$restore_pid" -- wait-exit 240000 >"$launcher_log" 2>&1 &
+    launcher_pid=$!
+  else
+    restore_pid=""
+  fi
+}
+
+# The program a command started has ended with exit code 0.
+started_program_ended() {
+  local i=0 code
+  while ! grep -q '^exit code ' "$launcher_log" && ((i++ < 300)); do sleep 0.1; done
+  code=$(awk '/^exit code / {print $3}' "$launcher_log" | tr -d '\r')
+  if [[ $code == 0 ]]; then
+    ok "the program the command started ended with exit code 0, its copy runs on"
+  else
+    fail "the program the command started did not end with exit code 0"
+    cat "$launcher_log"
+  fi
+}
+
+# The restore window runs from a fresh copy in Wine's temporary folder.
+expect_temporary_copy() {
+  if [[ -n $restore_pid && $restore_program =~ \\quorrel-restore-[0-9]+\\quorrel\.exe$ ]]; then
+    ok "the restore runs from a temporary copy: $restore_program"
+  else
+    fail "the restore runs from \"$restore_program\", not from a temporary copy"
+  fi
+}
+
+# The restore window is closed, and its program ends with code 0.
+close_restore() {
+  must click "$CAPTION" Close
+  e2e_end 0
+  if [[ -n $kept_launcher ]]; then
+    wait "$kept_launcher" 2>/dev/null || true
+    kept_launcher=""
+  fi
 }
 
 # The rows of the restore window's list, without the driver's markers.
@@ -109,23 +195,174 @@ expect_rows() {  # expected rows (one a line)
   fi
 }
 
-# The game folder as it was: every file of <original> the same, and nothing
-# new outside install_backup\ but the program's kept copy.
+# The game folder as it was, byte for byte, install_backup\ too: after the
+# last undo nothing of the program's own is left there.
 expect_original() {  # game original
-  local game=$1 original=$2 differ extra
-  differ=$(diff -r "$original" "$game" --exclude=install_backup 2>&1 || true)
+  local game=$1 original=$2 differ
+  differ=$(diff -r "$original" "$game" 2>&1 || true)
   if [[ -z $differ ]]; then
-    ok "the game folder is as before, byte for byte"
+    ok "the game folder is as before, byte for byte, with nothing of the program left"
   else
     fail "the game folder differs: $differ"
   fi
-  extra=$(cd "$game/install_backup" 2>/dev/null && find . -type f | sed 's|^\./||' | sort)
-  if [[ $extra == "quorrel.exe" || -z $extra ]]; then
-    ok "install_backup holds nothing but the kept program"
+}
+
+# --- With --uninstall: the entry as Windows' list of programs uses it.
+
+# The size of a file of the game folder, its name's case as Windows ignores
+# it; 0 when there is none.
+size_in() {  # game path-with-backslashes
+  local found
+  found=$(find "$1" -ipath "$1/${2//\\//}" -type f | head -n 1)
+  if [[ -n $found ]]; then stat -c %s "$found"; else echo 0; fi
+}
+
+# The entry's version is the program's version resource; its day the newest
+# recorded installation's; its size, in KiB rounded up, the game files the
+# record names (each once), the copies saved to undo them, the record and
+# the kept program.
+expect_entry_facts() {  # game
+  local game=$1 record=$1/install_backup/quorrel-record.txt bytes=0 path want got
+  want=$(strings -e l "$exe" | grep -A1 -x ProductVersion | tail -n 1)
+  got=$(uninstall_value "$game" DisplayVersion)
+  if [[ -n $want && $got == "$want" ]]; then
+    ok "DisplayVersion $got, as the program's version resource"
   else
-    fail "install_backup still holds: $(tr '\n' ' ' <<<"$extra")"
+    fail "DisplayVersion is \"$got\", the program's version resource \"$want\""
+  fi
+  want=$(tr -d '\r' <"$record" | sed -n 's/^date=//p' | tail -n 1 | cut -c1-10 | tr -d -)
+  got=$(uninstall_value "$game" InstallDate)
+  if [[ ${#got} == 8 && $got == "$want" ]]; then
+    ok "InstallDate $got, the newest installation's day"
+  else
+    fail "InstallDate is \"$got\", expected \"$want\""
+  fi
+  while read -r path; do
+    bytes=$((bytes + $(size_in "$game" "$path")))
+  done < <(tr -d '\r' <"$record" | sed -n -e 's/^file=//p' -e 's/^before=saved [0-9a-f]* //p' |
+    sort -uf)
+  bytes=$((bytes + $(stat -c %s "$record") + $(stat -c %s "$game/install_backup/quorrel.exe")))
+  want=$(((bytes + 1023) / 1024))
+  got=$(uninstall_number "$game" EstimatedSize)
+  if [[ $got == "$want" ]]; then
+    ok "EstimatedSize $got KiB"
+  else
+    fail "EstimatedSize is \"$got\" KiB, expected $want"
   fi
 }
+
+# Uninstalls the game folder's entry through Wine's list of programs, which
+# starts the entry's command and waits for that program to end; the restore
+# window then runs from its temporary copy.
+start_from_list() {  # game
+  local key i=0 uninstaller
+  key=$(uninstall_key "$1")
+  launcher_log="$tmp/uninstaller-$(date +%s%N).log"
+  launcher_pid=""
+  wine uninstaller --remove "${key##*\\}" >"$launcher_log" 2>&1 &
+  uninstaller=$!
+  if drive wait-window "$CAPTION" 60000 >/dev/null; then
+    ok "Wine's list of programs opens the restore window"
+  else
+    fail "no restore window from Wine's list of programs"
+    cat "$launcher_log"
+    e2e_finish
+  fi
+  follow_restore_window
+  expect_temporary_copy
+  while kill -0 "$uninstaller" 2>/dev/null && ((i++ < 300)); do sleep 0.1; done
+  if kill -0 "$uninstaller" 2>/dev/null; then
+    fail "Wine's list of programs still waits for the program it started"
+    kill "$uninstaller" 2>/dev/null || true
+  else
+    ok "the program the list started has ended, its restore window stays"
+  fi
+  wait "$uninstaller" 2>/dev/null || true
+}
+
+# The folders of temporary copies in Wine's temporary folder, one a line.
+restore_copies() {
+  local temp
+  temp=$(wine cmd /c 'echo %TEMP%' 2>/dev/null | tr -d '\r')
+  temp=$(wine winepath -u "$temp" 2>/dev/null | tr -d '\r')
+  find "$temp" -maxdepth 1 -type d -name 'quorrel-restore-*' | sort
+}
+
+uninstall_scenario() {
+  local pkg=$tmp/package pkg2=$tmp/package2 game=$tmp/game original=$tmp/original copies
+  e2e_package "$pkg"
+  e2e_package "$pkg2"
+  printf 'second package model\r\n' >"$pkg2/models/roadster.4ds"
+  sed -i '1s/^Demo Roadster/Demo Speedster/' "$pkg2/setup.ini"
+  bash "$root/scripts/make-demo-game.sh" "$game" >/dev/null
+  # What an older wizard saved, unrecorded: an original the player relies on.
+  mkdir -p "$game/install_backup"
+  printf 'the model an older wizard saved\r\n' >"$game/install_backup/fordtco00_old.4ds"
+  cp -r "$game" "$original"
+
+  install_package "$pkg" "$game"
+  leave_wizard
+  install_package "$pkg2" "$game"
+  leave_wizard
+  expect_entry_facts "$game"
+
+  start_from_list "$game"
+  expect_rows "Demo Speedster in place of $row_text
+Demo Roadster in place of $row_text"
+  shot list-two "$CAPTION"
+  must click "$CAPTION" Restore
+  result_box list-second "The installation of Demo Speedster has been undone."
+  expect_rows "Demo Roadster in place of $row_text"
+  close_restore
+  if [[ -f $game/install_backup/quorrel.exe ]]; then
+    ok "the entry's program stays while an installation is left"
+  else
+    fail "install_backup/quorrel.exe is gone with an installation left"
+  fi
+  expect_entry_facts "$game"
+
+  start_from_list "$game"
+  must click "$CAPTION" Restore
+  result_box list-first "The installation of Demo Roadster has been undone."
+  expect_text "$CAPTION" "There is nothing to restore in $(game_path "$game")."
+  shot list-none "$CAPTION"
+  close_restore
+  # Only the older wizard's original is left in install_backup.
+  expect_original "$game" "$original"
+  if wine reg query "$(uninstall_key "$game")" >/dev/null 2>&1; then
+    fail "the uninstall entry is still there with nothing left to restore"
+  else
+    ok "the uninstall entry is gone with the last installation"
+  fi
+  if wine uninstaller --list 2>/dev/null | grep -qF "Mafia cars (Quorrel) — $(game_path "$game")"; then
+    fail "Wine's list of programs still shows the game folder"
+  else
+    ok "Wine's list of programs no longer shows the game folder"
+  fi
+
+  # A copy cannot remove itself: the last one stays until the next run.
+  copies=$(restore_copies)
+  if [[ $(wc -l <<<"$copies") == 1 && -f $copies/quorrel.exe &&
+    $restore_program == *"\\$(basename "$copies")\\quorrel.exe" ]]; then
+    ok "only the last restore's copy is left in the temporary folder"
+  else
+    fail "temporary copies left: $(tr '\n' ' ' <<<"$copies")"
+  fi
+  e2e_start "$pkg" "$tmp/elsewhere"
+  must close "$CAPTION"
+  e2e_end 0
+  copies=$(restore_copies)
+  if [[ -z $copies ]]; then
+    ok "the next run removed it"
+  else
+    fail "temporary copies still left: $(tr '\n' ' ' <<<"$copies")"
+  fi
+}
+
+if [[ $mode == uninstall ]]; then
+  uninstall_scenario
+  e2e_finish
+fi
 
 # --- One installation, undone from Windows' list of programs.
 pkg=$tmp/package game=$tmp/game original=$tmp/original
@@ -164,6 +401,7 @@ else
 fi
 
 start_restore "$command"
+expect_temporary_copy
 expect_rows "Demo Roadster in place of $row_text"
 expect_text "$CAPTION" "Restore"
 expect_text "$CAPTION" "Close"
@@ -172,8 +410,7 @@ must click "$CAPTION" Restore
 result_box restore-done "The installation of Demo Roadster has been undone."
 expect_rows ""
 expect_text "$CAPTION" "There is nothing to restore in $(game_path "$game")."
-must click "$CAPTION" Close
-e2e_end 0
+close_restore
 expect_original "$game" "$original"
 if wine reg query "$(uninstall_key "$game")" >/dev/null 2>&1; then
   fail "the uninstall entry is still there with nothing left to restore"
@@ -189,8 +426,7 @@ start_restore "$(uninstall_value "$game" UninstallString)"
 must click "$CAPTION" Restore
 result_box restore-partly "The installation of Demo Roadster has been undone, except for the following files, which were left as they are:
 $(game_path "$game")\\models\\fordtco10.4ds (changed since the installation; saved copy stays in $(game_path "$game")\\install_backup\\fordtco10.4ds)"
-must click "$CAPTION" Close
-e2e_end 0
+close_restore
 if [[ $(cat "$game/models/fordtco10.4ds") == "tuned by the player"* ]]; then
   ok "the player's file is left as it is"
 else
@@ -231,8 +467,7 @@ else
 fi
 must click "$CAPTION" Restore
 result_box restore-first "The installation of Demo Roadster has been undone."
-must click "$CAPTION" Close
-e2e_end 0
+close_restore
 expect_original "$game" "$original"
 
 e2e_finish

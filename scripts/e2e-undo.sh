@@ -161,7 +161,7 @@ expect_pristine() {  # game pristine what
   else
     fail "$3: the game folder differs: $differ"
   fi
-  extra=$(cd "$1/install_backup" 2>/dev/null && find . -type f | sed 's|^\./||' | sort)
+  extra=$(cd "$1/install_backup" 2>/dev/null && find . -type f | sed 's|^\./||' | sort || true)
   if [[ -z $extra || $extra == "quorrel.exe" ]]; then
     ok "$3: install_backup holds nothing but the kept program"
   else

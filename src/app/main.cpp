@@ -5,18 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "game/VirtualStore.h"
+#include "install/Uninstall.h"
 #include "sys/CommandLine.h"
 #include "sys/DynamicFn.h"
 #include "sys/FileSystem.h"
-#include "sys/Registry.h"
-#include "sys/Text.h"
-#include "sys/WinText.h"
-#include "ui/Unit4.h"
-
-#include "game/VirtualStore.h"
-#include "sys/FileSystem.h"
+#include "sys/Launcher.h"
 #include "sys/Processes.h"
 #include "sys/Registry.h"
+#include "sys/WinText.h"
+#include "ui/Unit4.h"
 #include "ui/Wizard.h"
 #include "widgets/Application.h"
 #include "widgets/win32/Win32Backend.h"
@@ -52,24 +50,38 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   SetErrorMode(SEM_FAILCRITICALERRORS);
   RestrictDllSearch();
   sys::FileSystem& fs = sys::SystemFileSystem();
-  widgets::Win32Backend backend;
-  widgets::Application app(backend, fs.ExecutablePath());
+  sys::Launcher& launcher = sys::SystemLauncher();
   // quorrel.exe /restore "<game folder>": the restore window instead of the
   // wizard, as the entry in Windows' list of programs starts it.
-  const std::vector<std::string> args = sys::SplitCommandLine(sys::Narrow(GetCommandLineW()));
-  if (args.size() >= 2 && sys::EqualsIgnoreCase(args[1], "/restore")) {
+  const install::RestoreArguments restore =
+      install::ParseRestoreArguments(sys::SplitCommandLine(sys::Narrow(GetCommandLineW())));
+  if (restore.waitFor != 0) {
+    install::SettleTemporaryCopy(fs, launcher, restore.waitFor);
+  } else if (restore.restore && install::RestoreFromTemporaryCopy(fs, launcher, restore.folder)) {
+    return 0;
+  }
+  widgets::Win32Backend backend;
+  widgets::Application app(backend, fs.ExecutablePath());
+  int code = 0;
+  if (restore.restore) {
     RestoreSession session(fs, sys::SystemRegistry());
     session.runningPrograms = sys::RunningPrograms;
-    return RunRestore(app, session, sys::FolderArgument(args, 2));
+    code = RunRestore(app, session, restore.folder);
+    // The entry's size and date after what this window undid.
+    if (!session.game.empty()) install::UpdateUninstallEntry(fs, session.registry, session.game);
+  } else {
+    Wizard wizard(fs);
+    wizard.registry = &sys::SystemRegistry();
+    // Windows' own reader, so that every bitmap Windows reads shows.
+    wizard.readBitmap = [&backend](const sys::FileSystem& files, const std::string& path) {
+      return backend.ReadBitmap(files, path);
+    };
+    wizard.runningPrograms = sys::RunningPrograms;
+    wizard.virtualStoreOf = game::SystemVirtualStoreFolder;
+    RunWizard(app, wizard);
   }
-  Wizard wizard(fs);
-  wizard.registry = &sys::SystemRegistry();
-  // Windows' own reader, so that every bitmap Windows reads shows.
-  wizard.readBitmap = [&backend](const sys::FileSystem& files, const std::string& path) {
-    return backend.ReadBitmap(files, path);
-  };
-  wizard.runningPrograms = sys::RunningPrograms;
-  wizard.virtualStoreOf = game::SystemVirtualStoreFolder;
-  RunWizard(app, wizard);
-  return 0;
+  // The window is gone: copies earlier restores ran from go now, at no cost
+  // to the start.
+  install::RemoveStaleRestoreCopies(fs, launcher);
+  return code;
 }
