@@ -78,7 +78,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     };
     wizard.runningPrograms = sys::RunningPrograms;
     wizard.virtualStoreOf = game::SystemVirtualStoreFolder;
-    RunWizard(app, wizard);
+    code = RunWizard(app, wizard);
   }
   // The window is gone: copies earlier restores ran from go now, at no cost
   // to the start.

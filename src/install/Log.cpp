@@ -21,6 +21,25 @@ unsigned Log::Write() {
   return fs_->WriteAll(path_, text_);
 }
 
+namespace {
+
+bool IsLogName(const sys::FileSystem::Entry& entry) {
+  const std::string& name = entry.name;
+  return !entry.folder && !entry.link && name.rfind("quorrel-", 0) == 0 && name.size() > 12 &&
+         name.compare(name.size() - 4, 4, ".txt") == 0;
+}
+
+}  // namespace
+
+void RemoveLogs(sys::FileSystem& fs, const std::string& game) {
+  const std::string folder = game + kLogFolder;
+  if (!fs.IsFolder(folder)) return;
+  for (const sys::FileSystem::Entry& entry : fs.ListEntries(folder)) {
+    if (IsLogName(entry)) fs.RemoveFile(folder + "\\" + entry.name);
+  }
+  if (fs.ListEntries(folder).empty()) fs.RemoveFolder(folder);
+}
+
 std::string NewLogPath(sys::FileSystem& fs, const std::string& game) {
   const std::string folder = game + kLogFolder;
   for (const std::string& part : {game + kBackupFolder, folder}) {
@@ -34,10 +53,7 @@ std::string NewLogPath(sys::FileSystem& fs, const std::string& game) {
   }
   std::vector<std::string> logs;
   for (const sys::FileSystem::Entry& entry : fs.ListEntries(folder)) {
-    const std::string& name = entry.name;
-    if (!entry.folder && !entry.link && name.rfind("quorrel-", 0) == 0 && name.size() > 12 &&
-        name.compare(name.size() - 4, 4, ".txt") == 0)
-      logs.push_back(name);
+    if (IsLogName(entry)) logs.push_back(entry.name);
   }
   std::sort(logs.begin(), logs.end());
   while (logs.size() >= kLogsKept) {

@@ -41,4 +41,7 @@ class Log {
 // Empty when the folder cannot be made.
 std::string NewLogPath(sys::FileSystem& fs, const std::string& game);
 
+// Removes the logs NewLogPath named in `game`, and their folder when empty.
+void RemoveLogs(sys::FileSystem& fs, const std::string& game);
+
 }  // namespace install

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "install/Log.h"
 #include "install/Record.h"
 #include "sys/CommandLine.h"
 #include "sys/Errors.h"
@@ -132,6 +133,8 @@ unsigned RemoveEverything(sys::FileSystem& fs, sys::Registry& registry, const st
       fs.RemoveFile(program);
     }
     fs.RemoveStaleTemporaries(backup);
+    // The logs tell of installations that are no more.
+    RemoveLogs(fs, game);
   }
   // The lock went with the hold; empty folders go, install_backup\ too when
   // it keeps no original.

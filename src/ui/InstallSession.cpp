@@ -11,7 +11,7 @@
 #include "sys/WinPath.h"
 #include "ui/Wizard.h"
 
-const char* ProgramVersion() { return "1.11"; }
+const char* ProgramVersion() { return QUORREL_VERSION; }
 
 int ExitCodeOf(const install::Outcome& outcome) {
   switch (outcome.kind) {
