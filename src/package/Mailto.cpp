@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstdio>
 
 #include "package/Package.h"
 #include "sys/Text.h"
@@ -39,9 +38,11 @@ std::string MailtoAddress(const std::string& email) {
     if (plain) {
       address += ch;
     } else {
-      char escaped[4];
-      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-      address += escaped;
+      // By hand: a printf would bring its floating-point formatting along.
+      const char* const hex = "0123456789ABCDEF";
+      address += '%';
+      address += hex[(c >> 4) & 0xF];
+      address += hex[c & 0xF];
     }
   }
   return address;
