@@ -52,7 +52,8 @@ std::vector<std::string> Words(const std::vector<std::string>& args) {
     const std::size_t quote = arg.find('"');
     std::string word = arg.substr(0, quote);
     if (quote == std::string::npos) {
-      words.push_back(word);
+      // An empty argument ("") says nothing, as a script's empty variable.
+      if (!word.empty()) words.push_back(word);
       continue;
     }
     for (std::size_t at = quote; at < arg.size(); ++at) {
@@ -211,45 +212,15 @@ bool Take(const Given& g, Switches& out, SwitchError& error) {
   }
 }
 
-}  // namespace
-
-int CarRowOfName(const std::vector<catalogue::Row>& rows, const std::string& name,
-                 SwitchError& error) {
-  // Compared as the car box compares what is typed (catalogue::RowOfText).
-  const std::string wanted = sys::FoldCase(sys::TrimBlanks(name));
-  std::vector<int> named;
-  for (std::size_t r = 0; r < rows.size() && !wanted.empty(); ++r) {
-    for (const std::string& text : rows[r].text) {
-      if (sys::FoldCase(sys::TrimBlanks(text)) == wanted) {
-        named.push_back(static_cast<int>(r));
-        break;
-      }
-    }
-  }
-  error = SwitchError();
-  if (named.empty()) {
-    error.why = SwitchError::kNoSuchCar;
-    return -1;
-  }
-  const catalogue::Row& first = rows[static_cast<std::size_t>(named.front())];
-  for (int r : named) {
-    const catalogue::Row& row = rows[static_cast<std::size_t>(r)];
-    if (row.kind != first.kind || !SameTargets(row.targets, first.targets)) {
-      error.why = SwitchError::kCarAmbiguous;
-      error.rows = named;
-      return -1;
-    }
-  }
-  if (first.kind != catalogue::RowKind::Car) {
-    error.why = SwitchError::kCarHeading;
-    return -1;
-  }
-  return named.front();
+// The language of the first readable /LANG, wherever it stands.
+int LanguageGiven(const std::vector<Given>& given) {
+  for (const Given& g : given)
+    if (g.key == kLang && LanguageOf(g.value) >= 0) return LanguageOf(g.value);
+  return -1;
 }
 
-bool ParseSwitches(const std::vector<std::string>& args, Switches& out, SwitchError& error) {
-  out = Switches();
-  const std::vector<Given> given = Group(Words(args));
+// ParseSwitches on the switches it has grouped.
+bool Parse(const std::vector<Given>& given, Switches& out, SwitchError& error) {
   const Given* seen[kKeyCount] = {};
   for (const Given& g : given) {
     if (g.key < 0) return Fail(error, SwitchError::kUnknown, g.argument);
@@ -295,6 +266,51 @@ bool ParseSwitches(const std::vector<std::string>& args, Switches& out, SwitchEr
   }
   out.run = Switches::Run::Restore;
   return true;
+}
+
+}  // namespace
+
+int CarRowOfName(const std::vector<catalogue::Row>& rows, const std::string& name,
+                 SwitchError& error) {
+  // Compared as the car box compares what is typed (catalogue::RowOfText).
+  const std::string wanted = sys::FoldCase(sys::TrimBlanks(name));
+  std::vector<int> named;
+  for (std::size_t r = 0; r < rows.size() && !wanted.empty(); ++r) {
+    for (const std::string& text : rows[r].text) {
+      if (sys::FoldCase(sys::TrimBlanks(text)) == wanted) {
+        named.push_back(static_cast<int>(r));
+        break;
+      }
+    }
+  }
+  error = SwitchError();
+  if (named.empty()) {
+    error.why = SwitchError::kNoSuchCar;
+    return -1;
+  }
+  const catalogue::Row& first = rows[static_cast<std::size_t>(named.front())];
+  for (int r : named) {
+    const catalogue::Row& row = rows[static_cast<std::size_t>(r)];
+    if (row.kind != first.kind || !SameTargets(row.targets, first.targets)) {
+      error.why = SwitchError::kCarAmbiguous;
+      error.rows = named;
+      return -1;
+    }
+  }
+  if (first.kind != catalogue::RowKind::Car) {
+    error.why = SwitchError::kCarHeading;
+    return -1;
+  }
+  return named.front();
+}
+
+bool ParseSwitches(const std::vector<std::string>& args, Switches& out, SwitchError& error) {
+  const std::vector<Given> given = Group(Words(args));
+  out = Switches();
+  if (Parse(given, out, error)) return true;
+  out = Switches();
+  out.language = LanguageGiven(given);
+  return false;
 }
 
 std::string SwitchErrorText(const SwitchError& error, i18n::Language language) {

@@ -59,6 +59,8 @@ TEST(Switches, ReadCommandLines) {
   } cases[] = {
       {"q.exe", "Wizard"},
       {"q.exe /SILENT", "Install silent"},
+      // A script's empty variable.
+      {R"~(q.exe "" /SILENT "")~", "Install silent"},
       {"q.exe /verysilent /SuppressMsgBoxes", "Install verysilent noboxes"},
       {R"~(q.exe /VERYSILENT /DIR="C:\Program Files\Mafia" /CAR="Bolt Ace Coupe (blau)" )~"
        R"~(/LANG=english /COLOR=red.tga /MODEL="variant 2.4ds" /SOUNDS=yes /VEHICLES=0 )~"
@@ -167,6 +169,30 @@ TEST(Switches, RefuseWhatTheyCannotRead) {
     EXPECT_EQ(error.why, c.why) << c.line;
     EXPECT_EQ(error.argument, c.argument) << c.line;
     EXPECT_EQ(error.detail, c.detail) << c.line;
+  }
+}
+
+// The runner tells a refused command line in the language it asks for, if
+// that much could be read.
+TEST(Switches, ARefusedLineKeepsItsLanguage) {
+  const struct {
+    const char* line;
+    int language;
+  } cases[] = {
+      {"q.exe /FOO /LANG=fr", i18n::kFrancais},
+      {"q.exe /lang=cs /SILENT /SILENT", i18n::kCesky},
+      {"q.exe /LANG=en /DIR=C:\\Games", i18n::kEnglish},
+      {"q.exe /SILENT /LANG=xx /LANG=de", i18n::kDeutsch},
+      {"q.exe /SILENT /LANG=xx", -1},
+      {"q.exe /FOO", -1},
+  };
+  for (const auto& c : cases) {
+    Switches s;
+    SwitchError error;
+    EXPECT_FALSE(ParseSwitches(sys::SplitCommandLine(c.line), s, error)) << c.line;
+    EXPECT_EQ(s.language, c.language) << c.line;
+    EXPECT_EQ(Describe(s), s.language < 0 ? "Wizard" : "Wizard lang" + std::to_string(s.language))
+        << c.line;
   }
 }
 
