@@ -40,8 +40,8 @@ constexpr ScriptTexts kTable[kScriptSlotCount] = {
       "(oder de, en, cs, fr).",
       "\"%1\": there is no such language. The languages are deutsch, english, cesky and francais "
       "(or de, en, cs, fr).",
-      "„%1“: takový jazyk není. Možné jsou deutsch, english, cesky a francais (nebo de, en, cs, "
-      "fr).",
+      "„%1“: takový jazyk neexistuje. Možné jsou deutsch, english, cesky a francais (nebo de, "
+      "en, cs, fr).",
       "« %1 » : cette langue n´existe pas. Les langues possibles sont deutsch, english, cesky et "
       "francais (ou de, en, cs, fr)."}},
     {ScriptBadFileName,
