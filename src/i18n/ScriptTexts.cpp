@@ -1,7 +1,5 @@
 #include "i18n/ScriptTexts.h"
 
-#include <array>
-
 namespace i18n {
 namespace {
 
@@ -90,17 +88,10 @@ static_assert(InSlotOrder(), "one table line per slot, in slot order");
 
 }  // namespace
 
-const std::string& ScriptText(Language language, ScriptSlot slot) {
-  static const auto all = [] {
-    std::array<std::array<std::string, kScriptSlotCount>, kLanguageCount> texts;
-    for (int l = 0; l < kLanguageCount; ++l) {
-      for (int s = 0; s < kScriptSlotCount; ++s) texts[l][s] = kTable[s].text[l];
-    }
-    return texts;
-  }();
+const char* ScriptText(Language language, ScriptSlot slot) {
+  if (slot < 0 || slot >= kScriptSlotCount) return "";
   const int l = language >= 0 && language < kLanguageCount ? language : kDeutsch;
-  const int s = slot >= 0 && slot < kScriptSlotCount ? slot : ScriptUnknown;
-  return all[l][s];
+  return kTable[slot].text[l];
 }
 
 }  // namespace i18n

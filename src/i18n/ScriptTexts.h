@@ -3,8 +3,6 @@
 // the slot's comment says.
 #pragma once
 
-#include <string>
-
 #include "i18n/Texts.h"
 
 namespace i18n {
@@ -25,6 +23,7 @@ enum ScriptSlot {
   kScriptSlotCount
 };
 
-const std::string& ScriptText(Language language, ScriptSlot slot);
+// The table's own text, with no copy kept: at most one is ever shown.
+const char* ScriptText(Language language, ScriptSlot slot);
 
 }  // namespace i18n
