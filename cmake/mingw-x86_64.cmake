@@ -10,7 +10,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
-set(CMAKE_CXX_FLAGS_INIT "-ffunction-sections -fdata-sections")
+# As the shipped 32-bit build (mingw-i686.cmake), so that the tests under
+# Wine run the code players get.
+set(CMAKE_CXX_FLAGS_INIT "-fno-rtti")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--gc-sections -Wl,--dynamicbase -Wl,--nxcompat")
 
 # Debian's `wine` starts the 32-bit loader whenever wine32 is installed; a

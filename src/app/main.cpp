@@ -6,14 +6,19 @@
 #include <vector>
 
 #include "game/VirtualStore.h"
+#include "install/Log.h"
 #include "install/Uninstall.h"
 #include "sys/CommandLine.h"
 #include "sys/DynamicFn.h"
+#include "sys/Errors.h"
 #include "sys/FileSystem.h"
 #include "sys/Launcher.h"
 #include "sys/Processes.h"
 #include "sys/Registry.h"
 #include "sys/WinText.h"
+#include "ui/InstallSession.h"
+#include "ui/Switches.h"
+#include "ui/Unattended.h"
 #include "ui/Unit4.h"
 #include "ui/Wizard.h"
 #include "widgets/Application.h"
@@ -42,6 +47,12 @@ void RestrictDllSearch() {
   if (setDirectory) setDirectory(L"");
 }
 
+// The language a refused command line is told in: its /LANG, else the
+// wizard's first.
+i18n::Language Language(const Switches& switches) {
+  return switches.language >= 0 ? static_cast<i18n::Language>(switches.language) : i18n::kDeutsch;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -53,8 +64,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   sys::Launcher& launcher = sys::SystemLauncher();
   // quorrel.exe /restore "<game folder>": the restore window instead of the
   // wizard, as the entry in Windows' list of programs starts it.
-  const install::RestoreArguments restore =
-      install::ParseRestoreArguments(sys::SplitCommandLine(sys::Narrow(GetCommandLineW())));
+  const std::vector<std::string> args = sys::SplitCommandLine(sys::Narrow(GetCommandLineW()));
+  install::RestoreArguments restore = install::ParseRestoreArguments(args);
+  Switches switches;
+  SwitchError error;
+  // Switches as typed: a folder's closing backslash escapes no quote.
+  const bool parsed = ParseSwitches(sys::SplitTypedLine(sys::Narrow(GetCommandLineW())), switches, error);
+  // "/restore <folder> /SILENT" undoes without the window.
+  if (parsed && switches.run == Switches::Run::Restore) restore.restore = false;
   if (restore.waitFor != 0) {
     install::SettleTemporaryCopy(fs, launcher, restore.waitFor);
   } else if (restore.restore && install::RestoreFromTemporaryCopy(fs, launcher, restore.folder)) {
@@ -69,6 +86,23 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     code = RunRestore(app, session, restore.folder);
     // The entry's size and date after what this window undid.
     if (!session.game.empty()) install::UpdateUninstallEntry(fs, session.registry, session.game);
+  } else if (!parsed) {
+    // A script hears why from the log and the exit code; a person from a box.
+    if (!switches.log.empty()) {
+      install::Log log(fs, switches.log);
+      log.Line(SwitchErrorText(error, Language(switches)));
+      log.Write();
+    }
+    if (!switches.verySilent && !switches.suppressBoxes)
+      app.ShowException(sys::Error(SwitchErrorText(error, Language(switches))));
+    code = kExitBadInput;
+  } else if (switches.run != Switches::Run::Wizard) {
+    Wizard wizard(fs);
+    wizard.registry = &sys::SystemRegistry();
+    wizard.runningPrograms = sys::RunningPrograms;
+    ApplicationHost host(app, switches, fs);
+    code = switches.run == Switches::Run::Restore ? RunUnattendedRestore(wizard, switches, host)
+                                                  : RunUnattendedInstall(wizard, switches, host);
   } else {
     Wizard wizard(fs);
     wizard.registry = &sys::SystemRegistry();

@@ -1,5 +1,7 @@
 #include "i18n/Messages.h"
 
+#include "i18n/UndoTexts.h"
+
 #include <vector>
 
 namespace i18n {
@@ -92,22 +94,8 @@ const char* MessageText(Language language, Message message) {
   return kMessages[message].text[lang];
 }
 
-std::string Format(std::string_view text, std::initializer_list<std::string> args) {
-  const std::vector<std::string> values(args);
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
-      const std::size_t index = static_cast<std::size_t>(text[i + 1] - '1');
-      if (index < values.size()) {
-        out += values[index];
-        ++i;
-        continue;
-      }
-    }
-    out += text[i];
-  }
-  return out;
+std::string Format(std::string_view text, std::initializer_list<std::string_view> args) {
+  return Fill(text, args);
 }
 
 std::string ShownSize(Language language, unsigned long long bytes) {

@@ -44,7 +44,7 @@ const char* MessageText(Language language, Message message);
 
 // `text` with each %1 ... %9 replaced by that argument (%1 the first);
 // a % before anything else, or before a number without an argument, stays.
-std::string Format(std::string_view text, std::initializer_list<std::string> args);
+std::string Format(std::string_view text, std::initializer_list<std::string_view> args);
 
 // A number of bytes as the language writes it, in MB with one decimal
 // ("12,5 MB", "12.5 MB", "12,5 Mo").

@@ -20,6 +20,14 @@ enum ScriptSlot {
   ScriptCarAmbiguous,  // %2 the cars the name could mean
   ScriptNeedsSilent,   // without /SILENT or /VERYSILENT
   ScriptConflict,      // %2 the switch it cannot go with
+  // Why a run without the wizard did not install; %1 as the comment says.
+  ScriptNoFolder,       // no /DIR, and no game folder found
+  ScriptNoCar,          // no /CAR
+  ScriptNoColour,       // %1 the /COLOR the package lacks
+  ScriptNoModel,        // %1 the /MODEL the package lacks
+  ScriptFolderMissing,  // %1 the game folder that is not there
+  ScriptNotTheGame,     // %1 a folder without the game
+  ScriptRelative,       // %1 a folder that is no full path
   kScriptSlotCount
 };
 

@@ -165,14 +165,14 @@ const std::string& UndoText(Language language, UndoSlot slot) {
   return all[l][s];
 }
 
-std::string Fill(const std::string& text, std::initializer_list<std::string> arguments) {
-  const std::vector<std::string> args(arguments);
+std::string Fill(std::string_view text, std::initializer_list<std::string_view> arguments) {
   std::string out;
+  out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
       const std::size_t n = static_cast<std::size_t>(text[i + 1] - '1');
-      if (n < args.size()) {
-        out += args[n];
+      if (n < arguments.size()) {
+        out += arguments.begin()[n];
         ++i;
         continue;
       }

@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "i18n/Texts.h"
 
@@ -49,6 +50,7 @@ enum UndoSlot {
 const std::string& UndoText(Language language, UndoSlot slot);
 
 // `text` with %1, %2, %3 replaced by the arguments in turn.
-std::string Fill(const std::string& text, std::initializer_list<std::string> arguments);
+// Views, not copies: a call builds no strings for its arguments.
+std::string Fill(std::string_view text, std::initializer_list<std::string_view> arguments);
 
 }  // namespace i18n

@@ -1,6 +1,28 @@
 #include "sys/CommandLine.h"
 
+#include <utility>
+
 namespace sys {
+
+std::vector<std::string> SplitTypedLine(std::string_view line) {
+  std::vector<std::string> args;
+  std::size_t i = 0;
+  for (;;) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i >= line.size()) break;
+    std::string arg;
+    bool quoted = false;
+    for (; i < line.size() && (quoted || (line[i] != ' ' && line[i] != '\t')); ++i) {
+      if (line[i] == '"') {
+        quoted = !quoted;
+      } else {
+        arg += line[i];
+      }
+    }
+    args.push_back(std::move(arg));
+  }
+  return args;
+}
 
 std::vector<std::string> SplitCommandLine(std::string_view line) {
   std::vector<std::string> args;

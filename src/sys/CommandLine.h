@@ -16,6 +16,12 @@ namespace sys {
 // other backslashes are kept as they are.
 std::vector<std::string> SplitCommandLine(std::string_view line);
 
+// The arguments of `line` as players and scripts type switches: blanks and
+// tabs outside quotes separate, quotes group and go, and a backslash is
+// only a backslash, for no Windows path holds a quote: /DIR="C:\Games\Mafia\"
+// /CAR="..." is two arguments, however the folder ends.
+std::vector<std::string> SplitTypedLine(std::string_view line);
+
 // `argument` in quotes, with the backslashes and quotes that
 // SplitCommandLine would take for escapes doubled or escaped, so that the
 // split gives it back: "C:\Games\Mafia\" comes back with its backslash.

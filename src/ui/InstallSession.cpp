@@ -41,7 +41,7 @@ InstallSession::InstallSession(Wizard& wizard, std::vector<std::string> madeForR
   request_.madeForRun = std::move(madeForRun);
   const WizardState& st = wizard.state;
   const i18n::Language language = st.Language;
-  const auto line = [&](i18n::LogSlot slot, std::initializer_list<std::string> values) {
+  const auto line = [&](i18n::LogSlot slot, std::initializer_list<std::string_view> values) {
     log_.Line(i18n::Fill(i18n::LogText(language, slot), values));
   };
   line(i18n::LogStart, {ProgramVersion()});
@@ -69,7 +69,7 @@ void InstallSession::Finish() {
   sys::FileSystem& fs = wizard_.fs;
   const std::string& game = request_.gamePath;
   const i18n::Language language = st.Language;
-  const auto line = [&](i18n::LogSlot slot, std::initializer_list<std::string> values) {
+  const auto line = [&](i18n::LogSlot slot, std::initializer_list<std::string_view> values) {
     log_.Line(i18n::Fill(i18n::LogText(language, slot), values));
   };
 

@@ -134,23 +134,14 @@ void TForm1::ReadSetupFile() {
     return;
   }
   ListBox1.SetItems(setup.lines);
-  st.SetupLineCount = static_cast<int>(setup.lines.size());
-  const auto line = [&](std::size_t n) -> std::string {
-    return n <= setup.lines.size() ? setup.lines[n - 1] : std::string();
-  };
-
-  if (line(1).empty()) {
+  const bool usable = TakeSetupFile(st, setup);
+  if (setup.lines.empty() || setup.lines[0].empty()) {
     Label6.SetText("---");
   } else {
-    const package::InfoFields info = package::ParseInfoLine(line(1));
-    Label6.SetText(info.carName);
-    Label19.SetText(info.author);
-    Label21.SetText(info.email);
-    st.InfoLine = info.email;
-    st.CarName = info.carName;
-    st.Author = info.author;
+    Label6.SetText(st.CarName);
+    Label19.SetText(st.Author);
+    Label21.SetText(st.InfoLine);
   }
-
   // A name that would lead outside the package or the game folder makes the
   // whole file unusable; none of its names is kept. The error box says which
   // line and why, in the four languages of the "Fehler" page.
@@ -158,14 +149,7 @@ void TForm1::ReadSetupFile() {
     st.page = Page::Fehler;
     throw sys::Error(RefusedNameText(setup));
   }
-
-  if (line(2).empty())
-    st.page = Page::Fehler;
-  else
-    st.ModelSource = st.PackageDir + "models\\" + line(2);
-  st.ExtraModelSource = line(3).empty() ? std::string() : st.PackageDir + "models\\" + line(3);
-  const std::vector<std::string> textures = package::TextureLines(setup);
-  std::copy(textures.begin(), textures.end(), st.TextureNames.begin());
+  if (!usable) st.page = Page::Fehler;
 }
 
 static std::vector<std::string> OfferableNames(std::vector<std::string> names) {

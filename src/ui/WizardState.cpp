@@ -1,5 +1,7 @@
 #include "ui/WizardState.h"
 
+#include <algorithm>
+
 #include "sys/FileSystem.h"
 #include "sys/Text.h"
 #include "sys/WinPath.h"
@@ -44,6 +46,25 @@ void OfferOptionalContent(WizardState& state, const package::OptionalContent& co
   if (content.sounds) state.InstallSounds.offered = true;
   if (content.vehicles) state.InstallVehicles.offered = true;
   if (state.AdvancedOffered) state.AdvancedAnnounced = true;
+}
+
+bool TakeSetupFile(WizardState& state, const package::SetupFile& setup) {
+  const auto line = [&](std::size_t n) -> std::string {
+    return n <= setup.lines.size() ? setup.lines[n - 1] : std::string();
+  };
+  state.SetupLineCount = static_cast<int>(setup.lines.size());
+  if (!line(1).empty()) {
+    const package::InfoFields info = package::ParseInfoLine(line(1));
+    state.InfoLine = info.email;
+    state.CarName = info.carName;
+    state.Author = info.author;
+  }
+  if (!setup.namesSafe || line(2).empty()) return false;
+  state.ModelSource = state.PackageDir + "models\\" + line(2);
+  state.ExtraModelSource = line(3).empty() ? std::string() : state.PackageDir + "models\\" + line(3);
+  const std::vector<std::string> textures = package::TextureLines(setup);
+  std::copy(textures.begin(), textures.end(), state.TextureNames.begin());
+  return true;
 }
 
 void NoteReplacedCar(WizardState& state, const install::Record& record) {

@@ -85,6 +85,12 @@ struct WizardState {
   const std::string& Text(i18n::Slot slot) const { return i18n::TextsOf(Language)[slot]; }
 };
 
+// What setup.ini gives the state: the car's name and author (line 1), the
+// models (lines 2 and 3), the texture names. False, with nothing of its
+// names taken, when a name could lead outside its folder or line 2 names no
+// model: the package cannot be installed.
+bool TakeSetupFile(WizardState& state, const package::SetupFile& setup);
+
 // Notes in `state` the newest installation of `record` over the chosen car
 // (the same first model, without regard to case); clears it when none.
 void NoteReplacedCar(WizardState& state, const install::Record& record);

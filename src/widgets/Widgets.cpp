@@ -525,13 +525,14 @@ void Form::ApplyDpi(Control& control) {
   control.font.height = Scale(control.designFontHeight);
 }
 
-void Form::WrongComponent(const std::string& name, bool exists) const {
+void Form::WrongComponent(std::string_view name, bool exists) const {
+  const std::string named(name);
   throw std::logic_error(exists
-                             ? "component " + name + " of " + this->name() + " is of another kind"
-                             : "no component " + name + " in " + this->name());
+                             ? "component " + named + " of " + this->name() + " is of another kind"
+                             : "no component " + named + " in " + this->name());
 }
 
-Control* Form::Find(const std::string& name) const {
+Control* Form::Find(std::string_view name) const {
   for (const auto& c : controls_)
     if (c->name() == name) return c.get();
   return nullptr;

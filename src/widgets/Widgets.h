@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sys/Bitmap.h"
@@ -420,13 +421,20 @@ class Form : public Control {
 
   // Builds every control of the design, in order.
   void Build(const Design* rows, std::size_t count, const sys::FileSystem& fs);
-  Control* Find(const std::string& name) const;
+  Control* Find(std::string_view name) const;
   // The component of that name and kind; a name the design lacks, or a
   // component of another kind, is a programming error and throws, naming it.
+  // (A view: each component of a design builds no string to be found.)
   template <class T>
-  T& Get(const std::string& name) const {
+  T& Get(std::string_view name) const {
     Control* found = Find(name);
+#ifdef __GXX_RTTI
     T* typed = dynamic_cast<T*>(found);
+#else
+    // The shipped program carries no type names (they cost kilobytes); the
+    // test builds, which build every design, check the kinds.
+    T* typed = static_cast<T*>(found);
+#endif
     if (typed == nullptr) WrongComponent(name, found != nullptr);
     return *typed;
   }
@@ -449,7 +457,7 @@ class Form : public Control {
 
  private:
   void ApplyDpi(Control& control);
-  [[noreturn]] void WrongComponent(const std::string& name, bool exists) const;
+  [[noreturn]] void WrongComponent(std::string_view name, bool exists) const;
   Application& app_;
   std::vector<std::unique_ptr<Control>> controls_;
   int dpi_ = kDesignDpi;
@@ -476,7 +484,11 @@ struct OwnerOf<void (F::*)(Control&)> {
 template <auto Method>
 void On(Form& form, Control& sender) {
   using Owner = typename detail::OwnerOf<decltype(Method)>::type;
+#ifdef __GXX_RTTI
   auto* owner = dynamic_cast<Owner*>(&form);
+#else
+  auto* owner = static_cast<Owner*>(&form);  // checked in the test builds, as Get
+#endif
   if (owner == nullptr) {
     throw std::logic_error("a handler of another form is wired to " + sender.name());
   }

@@ -51,7 +51,7 @@ class RestoreWindow : public WizardTest {
     restoreApp = std::make_unique<widgets::Application>(backend, fileSystem->ExecutablePath());
     session = std::make_unique<RestoreSession>(*fileSystem, registry);
     RunRestore(*restoreApp, *session, folder);
-    return dynamic_cast<TForm4&>(*restoreApp->mainForm());
+    return static_cast<TForm4&>(*restoreApp->mainForm());  // the first form RunRestore makes
   }
 
   std::string UninstallKey() {

@@ -48,7 +48,8 @@ FormPeer* BackendState::FormOf(HWND window) const {
 }
 
 FormPeer* BackendState::FormOf(const Form& form) const {
-  return dynamic_cast<FormPeer*>(PeerOf(form));
+  // A form's peer is a FormPeer (Adopt makes it by the control's kind).
+  return static_cast<FormPeer*>(PeerOf(form));
 }
 
 }  // namespace widgets::win32

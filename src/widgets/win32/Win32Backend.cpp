@@ -108,7 +108,8 @@ Win32Backend::~Win32Backend() {
 // player never opens costs nothing at start.
 void Win32Backend::Realize(Form& form) {
   if (state_->PeerOf(form)) return;
-  if (auto* peer = dynamic_cast<FormPeer*>(&state_->Adopt(form))) state_->forms.push_back(peer);
+  // A form's peer is a FormPeer (BackendState::Adopt).
+  state_->forms.push_back(static_cast<FormPeer*>(&state_->Adopt(form)));
 }
 
 void Win32Backend::ShowForm(Form& form) {
