@@ -184,16 +184,19 @@ class Control {
 
 class Label : public Control {
  public:
+  static bool Fits(Kind k) { return k == Kind::Label; }
   explicit Label(std::string name) : Control(Kind::Label, std::move(name)) {}
 };
 
 class Button : public Control {
  public:
+  static bool Fits(Kind k) { return k == Kind::Button; }
   explicit Button(std::string name) : Control(Kind::Button, std::move(name)) {}
 };
 
 class CheckBox : public Control {
  public:
+  static bool Fits(Kind k) { return k == Kind::CheckBox; }
   explicit CheckBox(std::string name) : Control(Kind::CheckBox, std::move(name)) {}
   bool checked() const { return checked_; }
   void SetChecked(bool on);
@@ -206,6 +209,7 @@ class CheckBox : public Control {
 // Radio buttons with the same parent form one group.
 class RadioButton : public Control {
  public:
+  static bool Fits(Kind k) { return k == Kind::RadioButton; }
   explicit RadioButton(std::string name) : Control(Kind::RadioButton, std::move(name)) {}
   bool checked() const { return checked_; }
   // Checking an unchecked button clears the others of its group and then runs
@@ -221,6 +225,7 @@ class RadioButton : public Control {
 
 class Edit : public Control {
  public:
+  static bool Fits(Kind k) { return k == Kind::Edit; }
   explicit Edit(std::string name) : Control(Kind::Edit, std::move(name)) {}
   // The user types: the new text replaces the old, the change handler runs.
   void UserType(const std::string& text);
@@ -230,6 +235,7 @@ class Edit : public Control {
 // never raises the change event; a user choice or typing does.
 class ComboBox : public Control {
  public:
+  static bool Fits(Kind k) { return k == Kind::ComboBox || k == Kind::DriveComboBox; }
   explicit ComboBox(std::string name, Kind kind = Kind::ComboBox)
       : Control(kind, std::move(name)) {}
   const std::vector<std::string>& items() const { return items_; }
@@ -256,6 +262,7 @@ class ComboBox : public Control {
 // Multi-line text; lines are kept as a list.
 class Memo : public Control {
  public:
+  static bool Fits(Kind k) { return k == Kind::Memo; }
   explicit Memo(std::string name) : Control(Kind::Memo, std::move(name)) {}
   bool readOnly = false;
   bool verticalScrollBar = false;
@@ -276,6 +283,7 @@ class Memo : public Control {
 // and a double-click or Enter on a row (OnClick).
 class ListBox : public Control {
  public:
+  static bool Fits(Kind k) { return k == Kind::ListBox || k == Kind::FileListBox; }
   explicit ListBox(std::string name, Kind kind = Kind::ListBox) : Control(kind, std::move(name)) {}
   const std::vector<std::string>& items() const { return items_; }
   int itemIndex() const { return itemIndex_; }
@@ -302,6 +310,7 @@ Bitmap ScaleBitmap(const Bitmap& source, int dpi, int maxWidth, int maxHeight);
 
 class Image : public Control {
  public:
+  static bool Fits(Kind k) { return k == Kind::Image; }
   explicit Image(std::string name) : Control(Kind::Image, std::move(name)) {}
   const Bitmap* picture() const { return picture_.get(); }
   // Shows a decoded picture; the application reads it with whichever
@@ -315,6 +324,7 @@ class Image : public Control {
 // How far a piece of work has come: `position` of `max` steps.
 class ProgressBar : public Control {
  public:
+  static bool Fits(Kind k) { return k == Kind::ProgressBar; }
   explicit ProgressBar(std::string name) : Control(Kind::ProgressBar, std::move(name)) {}
   int position() const { return position_; }
   int max() const { return max_; }
@@ -328,11 +338,13 @@ class ProgressBar : public Control {
 
 class Page : public Control {
  public:
+  static bool Fits(Kind k) { return k == Kind::Page; }
   explicit Page(std::string caption) : Control(Kind::Page, caption) { text_ = caption; }
 };
 
 class Notebook : public Control {
  public:
+  static bool Fits(Kind k) { return k == Kind::Notebook; }
   explicit Notebook(std::string name) : Control(Kind::Notebook, std::move(name)) {}
   int activePage() const { return active_; }
   const Page* ActivePageControl() const;
@@ -358,6 +370,7 @@ class Canvas {
 // the current folder's direct subfolders.
 class DirectoryListBox : public Control {
  public:
+  static bool Fits(Kind k) { return k == Kind::DirectoryListBox; }
   DirectoryListBox(std::string name, const sys::FileSystem& fs)
       : Control(Kind::DirectoryListBox, std::move(name)), fs_(fs) {}
   const std::string& directory() const { return directory_; }
@@ -384,6 +397,7 @@ class DirectoryListBox : public Control {
 
 class DriveComboBox : public ComboBox {
  public:
+  static bool Fits(Kind k) { return k == Kind::DriveComboBox; }
   DriveComboBox(std::string name, const sys::FileSystem& fs);
   DirectoryListBox* directoryList = nullptr;
   // The drive of the linked list's folder, as "c:".
@@ -398,6 +412,7 @@ class DriveComboBox : public ComboBox {
 // A top-level window built from a design table.
 class Form : public Control {
  public:
+  static bool Fits(Kind k) { return k == Kind::Form; }
   Form(std::string name, Application& app);
   // Builds the form from its design at once, so that a subclass can bind
   // references to its controls in its initialiser list.
@@ -425,18 +440,12 @@ class Form : public Control {
   // The component of that name and kind; a name the design lacks, or a
   // component of another kind, is a programming error and throws, naming it.
   // (A view: each component of a design builds no string to be found.)
+  // (By the kind, not the type: the shipped program carries no type names.)
   template <class T>
   T& Get(std::string_view name) const {
     Control* found = Find(name);
-#ifdef __GXX_RTTI
-    T* typed = dynamic_cast<T*>(found);
-#else
-    // The shipped program carries no type names (they cost kilobytes); the
-    // test builds, which build every design, check the kinds.
-    T* typed = static_cast<T*>(found);
-#endif
-    if (typed == nullptr) WrongComponent(name, found != nullptr);
-    return *typed;
+    if (found == nullptr || !T::Fits(found->kind())) WrongComponent(name, found != nullptr);
+    return *static_cast<T*>(found);
   }
   const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
 
@@ -487,7 +496,9 @@ void On(Form& form, Control& sender) {
 #ifdef __GXX_RTTI
   auto* owner = dynamic_cast<Owner*>(&form);
 #else
-  auto* owner = static_cast<Owner*>(&form);  // checked in the test builds, as Get
+  // The shipped program carries no type names; the tests built with them
+  // check every design's wiring.
+  auto* owner = static_cast<Owner*>(&form);
 #endif
   if (owner == nullptr) {
     throw std::logic_error("a handler of another form is wired to " + sender.name());

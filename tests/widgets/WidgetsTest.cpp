@@ -194,12 +194,14 @@ TEST_F(WidgetsTest, WiringMistakesFailLoudly) {
     }
   }
 
+#ifdef __GXX_RTTI  // the Windows builds carry no type names to tell forms apart
   OtherForm& other = app.CreateForm<OtherForm>(sys::SystemFileSystem());
   other.Show();
   other.Get<Button>("Go").UserClick();
   ASSERT_FALSE(backend.shown.empty());
   EXPECT_EQ(backend.shown.back().text, "a handler of another form is wired to Go.");
   EXPECT_EQ(form.goes, 0);
+#endif
 }
 
 TEST(ErrorBox, TitleIsFileNameUpToFirstDotLowerAfterFirstLetter) {
