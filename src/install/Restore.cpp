@@ -1,5 +1,6 @@
 #include "install/Restore.h"
 
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -53,23 +54,38 @@ void RemoveTree(sys::FileSystem& fs, const std::string& folder) {
 
 }  // namespace
 
-RestoreResult RestoreNewest(sys::FileSystem& fs, const std::string& game) {
-  RestoreResult result;
+namespace {
+
+// The folder held against other runs, and its record read under the hold;
+// none, with `refusal` saying why, when either cannot be had.
+std::unique_ptr<sys::FileSystem::Hold> HoldRecord(sys::FileSystem& fs, const std::string& game,
+                                                  Record& record, RestoreResult& refusal) {
   unsigned code = 0;
-  const auto hold = fs.HoldExclusively(game + kLockFile, code);
+  auto hold = fs.HoldExclusively(game + kLockFile, code);
   if (!hold) {
-    result.outcome =
+    refusal.outcome =
         code == sys::kErrorSharingViolation ? RestoreResult::kBusy : RestoreResult::kRefused;
-    result.code = code;
-    return result;
+    refusal.code = code;
+    return nullptr;
   }
   LoadedRecord loaded = LoadRecord(fs, game);
   if (!loaded.usable()) {
-    result.outcome = RestoreResult::kRefused;
-    result.code = loaded.malformed ? sys::kErrorInvalidData : loaded.code;
-    return result;
+    refusal.outcome = RestoreResult::kRefused;
+    refusal.code = loaded.malformed ? sys::kErrorInvalidData : loaded.code;
+    return nullptr;
   }
-  return UndoNewest(fs, game, std::move(loaded.record));
+  record = std::move(loaded.record);
+  return hold;
+}
+
+}  // namespace
+
+RestoreResult RestoreNewest(sys::FileSystem& fs, const std::string& game) {
+  RestoreResult refusal;
+  Record record;
+  const auto hold = HoldRecord(fs, game, record, refusal);
+  if (!hold) return refusal;
+  return UndoNewest(fs, game, std::move(record));
 }
 
 std::vector<unsigned> UndoChain(const Record& record, unsigned id) {
@@ -96,21 +112,9 @@ std::vector<RestoreResult> RestoreChain(sys::FileSystem& fs, const std::string& 
   std::vector<RestoreResult> results(1);
   RestoreResult& first = results.front();
   if (chain.empty()) return results;
-  unsigned code = 0;
-  const auto hold = fs.HoldExclusively(game + kLockFile, code);
-  if (!hold) {
-    first.outcome =
-        code == sys::kErrorSharingViolation ? RestoreResult::kBusy : RestoreResult::kRefused;
-    first.code = code;
-    return results;
-  }
-  LoadedRecord loaded = LoadRecord(fs, game);
-  if (!loaded.usable()) {
-    first.outcome = RestoreResult::kRefused;
-    first.code = loaded.malformed ? sys::kErrorInvalidData : loaded.code;
-    return results;
-  }
-  Record& record = loaded.record;
+  Record record;
+  const auto hold = HoldRecord(fs, game, record, first);
+  if (!hold) return results;
   const std::vector<unsigned> now = UndoChain(record, chain.back());
   if (now != chain) {
     first.outcome = now.empty() ? RestoreResult::kNothing : RestoreResult::kChanged;

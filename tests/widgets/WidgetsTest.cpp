@@ -43,6 +43,7 @@ const Design kDesign[] = {
 
 TestForm::TestForm(Application& app, const sys::FileSystem& fs) : Form("Test", app, kDesign, fs) {}
 
+#ifdef __GXX_RTTI  // the Windows builds carry no type names to tell forms apart
 // Another form whose design wires a handler of TestForm by mistake.
 class OtherForm : public Form {
  public:
@@ -54,6 +55,7 @@ const Design kOtherDesign[] = {
 };
 OtherForm::OtherForm(Application& app, const sys::FileSystem& fs)
     : Form("Other", app, kOtherDesign, fs) {}
+#endif
 
 class WidgetsTest : public ::testing::Test {
  protected:
