@@ -179,6 +179,6 @@ else
 fi
 
 must close "$CAPTION"
-e2e_end 0
+e2e_end 2  # nothing tried
 info "screenshots in $out"
 e2e_finish

@@ -44,9 +44,9 @@ path_box() {  # package
   shown=$(drive text "$CAPTION" Edit 0 | tail -n 1 | tr -d '\r')
 }
 
-close_wizard() {
+close_wizard() {  # [exit code, 0: installed]
   must close "$CAPTION"
-  e2e_end 0
+  e2e_end "${1:-0}"
 }
 
 expect_path() {  # shown expected what
@@ -76,7 +76,7 @@ wine reg add 'HKLM\SOFTWARE\GOG.com\Games\1207658695' /v path /d "$(winpath "$go
   /reg:32 >/dev/null
 path_box "$pkg"
 expect_path "$shown" "$(winpath "$gog")\\" "the GOG game"
-close_wizard
+close_wizard 2
 reg_clean
 
 # --- Steam: SteamPath with forward slashes, a second library in the 2021
@@ -108,7 +108,7 @@ steam_path=$(winpath "$steam")
 wine reg add 'HKCU\Software\Valve\Steam' /v SteamPath /d "${steam_path//\\//}" /f >/dev/null
 path_box "$pkg"
 expect_path "$shown" "$(winpath "$library")\\steamapps\\common\\Mafia\\" "the Steam library's game"
-close_wizard
+close_wizard 2
 reg_clean
 
 # --- A folder without the game: the question names it; "Nein" writes
@@ -159,7 +159,7 @@ expect_text "$CAPTION" "$done_text"
 close_wizard
 path_box "$pkg"
 expect_path "$shown" "$(winpath "$game")\\" "the folder of the last installation"
-close_wizard
+close_wizard 2
 
 # --- Twelve of the game's files held open by another program: the window
 # answers throughout, the run ends with the list of the held files, and
@@ -222,6 +222,6 @@ for file in "${held[@]}"; do
   same_file "$file" "$tmp/held-original/${file#"$held_game"/}" "a held file"
 done
 expect_text "$CAPTION" "integrate sounds"
-close_wizard
+close_wizard 4
 
 e2e_finish

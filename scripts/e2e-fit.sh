@@ -140,7 +140,7 @@ must wait-window "$CAPTION" 20000
 fits "$CAPTION" "Fehler"
 shot fehler "$CAPTION"
 must close "$CAPTION"
-e2e_end 0
+e2e_end 1  # a package that cannot be read
 
 # 20 long texture names the package lacks: the error box lists them all.
 failing=$tmp/failing
@@ -176,7 +176,7 @@ else
   fail "no error box for the failed installation"
 fi
 must close "$CAPTION"
-e2e_end 0
+e2e_end 1  # package files missing
 
 echo "info: screenshots in $out"
 e2e_finish

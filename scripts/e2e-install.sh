@@ -151,7 +151,7 @@ run_install() {
   local extra_files
   extra_files=$(comm -13 <(cd "$original" && find . -type f | sed 's|^\./||' | sort) \
     <(cd "$game" && find . -type f | sed 's|^\./||' | sort) |
-    grep -vxF -f <(sort <<<"$expected_new") || true)
+    grep -vxF -f <(sort <<<"$expected_new") | grep -v '^install_backup/quorrel-logs/quorrel-.*\.txt$' || true)
   if [[ -z $extra_files ]]; then
     ok "no other new files in the game folder"
   else
@@ -243,8 +243,8 @@ run_errors() {
   # that undoes it.
   local kept
   kept=$(cd "$newgame/install_backup" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ')
-  if [[ $kept == "quorrel-record.txt quorrel.exe " ]]; then
-    ok "install_backup in the new game folder holds the record and the program only"
+  if [[ $kept =~ ^quorrel-logs/quorrel-[0-9-]+\.txt\ quorrel-record\.txt\ quorrel\.exe\ $ ]]; then
+    ok "install_backup in the new game folder holds the log, the record and the program only"
   else
     fail "install_backup in the new game folder holds: $kept"
   fi
@@ -284,9 +284,10 @@ run_errors() {
   fi
   [[ ! -e $locked/install_backup ]] || fail "install_backup made although the run was refused"
 
-  # The window's close box ends the program without the exit question.
+  # The window's close box ends the program without the exit question; the
+  # refused run gives its code.
   must close "$CAPTION"
-  e2e_end 0
+  e2e_end 7
 }
 
 # Owner write bit of a file: Wine gives a file with the read-only attribute
@@ -413,7 +414,7 @@ run_paths() {
   must wait-window "$CAPTION" 60000
   expect_text "$CAPTION" "Die Datei setup.ini konnte nicht initialisiert werden!"
   must close "$CAPTION"
-  e2e_end 0
+  e2e_end 1
 }
 
 case $scenario in

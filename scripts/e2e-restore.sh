@@ -350,7 +350,7 @@ Demo Roadster in place of $row_text"
   fi
   e2e_start "$pkg" "$tmp/elsewhere"
   must close "$CAPTION"
-  e2e_end 0
+  e2e_end 2
   copies=$(restore_copies)
   if [[ -z $copies ]]; then
     ok "the next run removed it"

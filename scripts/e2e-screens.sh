@@ -171,7 +171,7 @@ must select "$CAPTION" 0 1
 must click "$CAPTION" finish
 box_shot error-copies "$TITLE" OK
 must close "$CAPTION"
-e2e_end 0
+e2e_end 7
 
 # --- A package without setup.ini: the "Fehler" page.
 broken=$tmp/broken
@@ -181,7 +181,7 @@ e2e_start "$broken" "$tmp/elsewhere"
 expect_text "$CAPTION" "The file setup.ini could not be opend."
 shot fehler 0 "$CAPTION"
 must click "$CAPTION" Ende
-e2e_end 0
+e2e_end 1
 
 echo "info: screenshots in $out"
 e2e_finish

@@ -59,5 +59,6 @@ cp "$shot" "$(dirname "$exe")/e2e-start.png" 2>/dev/null &&
   echo "info: screenshot in $(dirname "$exe")/e2e-start.png"
 
 drive close "$caption" >/dev/null || fail "could not close the window"
-e2e_end 0
+# Closed before anything was tried: "cancelled".
+e2e_end 2
 e2e_finish

@@ -150,7 +150,7 @@ expect_text "$CAPTION" "Already replaced by Bravo ($date_b)."
 shot replaced-line "$CAPTION"
 must click "$CAPTION" exit
 expect_box Warnung "The installation is incomplete! Do you wish to close this application?" Ja
-e2e_end 0
+e2e_end 2
 
 install_car "$pkgC" "$game" 1 français
 install_car "$pkgA" "$game" 63 english
@@ -224,6 +224,6 @@ fi
 expect_text "$CAPTION" finish
 must click "$CAPTION" exit
 expect_box Warnung "The installation is incomplete! Do you wish to close this application?" Ja
-e2e_end 0
+e2e_end 2
 
 e2e_finish

@@ -72,12 +72,13 @@ launch_wizard() {  # package-folder working-folder
 }
 
 # Waits for a wizard started by launch_wizard to end.
-wizard_ended() {  # launcher-pid log
+wizard_ended() {  # launcher-pid log [exit code, 0: installed]
+  local code=${3:-0}
   wait "$1" || true
-  if grep -q '^exit code 0' "$2"; then
-    ok "the wizard ended with exit code 0"
+  if grep -q "^exit code $code" "$2"; then
+    ok "the wizard ended with exit code $code"
   else
-    fail "the wizard did not end with exit code 0"
+    fail "the wizard did not end with exit code $code"
     cat "$2"
   fi
 }
@@ -515,7 +516,7 @@ else
   fail "the refused run left in the new folder's place: $made"
 fi
 on "$wiz_pid" close "$CAPTION"
-wizard_ended "$wiz_launcher" "$wiz_log"
+wizard_ended "$wiz_launcher" "$wiz_log" 1  # a package missing files
 
 # === 4. A relative game folder: refused, nothing written anywhere. The game
 # lies where "..\game" leads from both the package and the working folder.
@@ -554,7 +555,7 @@ else
   fail "a relative folder wrote: $(diff <(echo "$before") <(echo "$after") | tr '\n' ' ')"
 fi
 on "$wiz_pid" close "$CAPTION"
-wizard_ended "$wiz_launcher" "$wiz_log"
+wizard_ended "$wiz_launcher" "$wiz_log" 2  # nothing tried
 
 # === 5. A restore while the game runs from its folder waits, as installing
 # does; once the game ends it goes through.

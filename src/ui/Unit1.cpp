@@ -306,10 +306,10 @@ void TForm1::ShowState() {
 
   // "Fertig": below the design's texts, where the replaced files went (or
   // which went without a copy) and how to undo.
-  std::string saved = UnsavedText(st.Language, st.ReplacedUnsaved);
-  if (!st.LogPath.empty())
-    saved += "\n" + i18n::Fill(i18n::LogText(st.Language, i18n::LogWhere), {st.LogPath});
-  Label31.SetText(saved);
+  Label31.SetText(UnsavedText(st.Language, st.ReplacedUnsaved));
+  Label36.SetText(st.LogPath.empty() ? std::string()
+                                     : i18n::Fill(i18n::LogText(st.Language, i18n::LogWhere),
+                                                  {st.LogPath}));
   Label32.SetText(i18n::UndoText(st.Language, i18n::UndoHowTo));
 
   // "Advanced"

@@ -127,6 +127,7 @@ class TForm1 : public widgets::Form {
   DESIGN_COMPONENT(Label, Label7);
   DESIGN_COMPONENT(Label, Label31);  // where the replaced files are
   DESIGN_COMPONENT(Label, Label32);  // how to undo
+  DESIGN_COMPONENT(Label, Label36);  // where the log is
   DESIGN_COMPONENT(Button, Button10);
   DESIGN_COMPONENT(Button, Button11);
   DESIGN_COMPONENT(Button, Button12);

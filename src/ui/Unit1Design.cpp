@@ -80,6 +80,7 @@ const Design kForm1Design[] = {
     {"Label13", Kind::Label, "Fertig", 8, 64, 219, 13, "Die Installation wurde erfolgreich durchgeführt.", 0, -1, nullptr, nullptr},
     {"Label14", Kind::Label, "Fertig", 8, 80, 228, 13, "Sie können das neue Fahrzeug nun verwenden.", 0, -1, nullptr, nullptr},
     {"Label31", Kind::Label, "Fertig", 8, 112, 250, 13, "Ersetzte Dateien sind in install_backup gesichert.", 0, -1, nullptr, nullptr},
+    {"Label36", Kind::Label, "Fertig", 8, 144, 300, 13, "", 0, -1, nullptr, nullptr},
     {"Label32", Kind::Label, "Fertig", 8, 128, 300, 13, "Rückgängig: „Mafia cars (Quorrel)“ deinstallieren.", 0, -1, nullptr, nullptr},
     {"Label7", Kind::Label, "Fertig", 8, 160, 315, 13, "Dieses Programm ist in Zusammenarbeit mit Dornik entstanden.", 0, -1, nullptr, nullptr},
     {"Button10", Kind::Button, "Fertig", 8, 312, 89, 25, "zurück", kDisabled, 0, nullptr, nullptr},
@@ -106,5 +107,5 @@ const Design kForm1Design[] = {
 };
 // clang-format on
 
-static_assert(sizeof(kForm1Design) / sizeof(kForm1Design[0]) == 86,
-              "1 window, 6 pages, 78 components");
+static_assert(sizeof(kForm1Design) / sizeof(kForm1Design[0]) == 87,
+              "1 window, 6 pages, 80 components");

@@ -3,4 +3,4 @@
 
 #include "widgets/Widgets.h"
 
-extern const widgets::Design kForm1Design[86];
+extern const widgets::Design kForm1Design[87];

@@ -73,7 +73,8 @@ TEST_F(RestoreWindow, UndoesTheInstallationAndTheEntryGoesWithIt) {
   // And where the log of the run is.
   const std::string log = St().LogPath;
   ASSERT_FALSE(log.empty());
-  EXPECT_EQ(F1().Label31.text(), "Replaced files are saved in install_backup.\nLog: " + log);
+  EXPECT_EQ(F1().Label31.text(), "Replaced files are saved in install_backup.");
+  EXPECT_EQ(F1().Label36.text(), "Log: " + log);
   const std::string logged = ReadFile(game / "install_backup/quorrel-logs" / log.substr(log.rfind('\\') + 1));
   EXPECT_NE(logged.find("  Installed: " + GamePath() + "models\\fordtco00.4ds\r\n"), std::string::npos)
       << logged;
@@ -334,8 +335,7 @@ TEST_F(RestoreSelected, TheWizardSaysWhatWentWithoutACopyAndWhatReplacedACar) {
   ASSERT_EQ(ShownPage(), "Fertig");
   EXPECT_EQ(F1().Label31.text(),
             "Replaced without a saved copy: models\\fordtco00.4ds, models\\fordtco10.4ds, "
-            "tables\\vehicles.bin\nLog: " +
-                St().LogPath);
+            "tables\\vehicles.bin");
 
   Start();
   F1().RadioButton2.UserClick();
