@@ -30,6 +30,22 @@ TEST(SplitCommandLine, SplitsAsWindowsProgramsDo) {
   for (const Split& c : cases) EXPECT_EQ(sys::SplitCommandLine(c.line), c.args) << c.line;
 }
 
+// Switches as scripts type them: a folder's closing backslash before its
+// quote is a backslash, and the switch after it stays a switch of its own.
+TEST(SplitTypedLine, QuotesGroupAndBackslashesStay) {
+  const Split cases[] = {
+      {R"(quorrel.exe)", {"quorrel.exe"}},
+      {R"x("C:\Program Files\q.exe" /DIR="C:\Games\Mafia\" /CAR="Bolt Ace Coupe (blue)")x",
+       {R"(C:\Program Files\q.exe)", R"(/DIR=C:\Games\Mafia\)", "/CAR=Bolt Ace Coupe (blue)"}},
+      {"q  /SILENT\t/LANG=en ", {"q", "/SILENT", "/LANG=en"}},
+      {R"(q "/LOG=C:\my logs\a.txt" /restore "C:\Games\Mafia\")",
+       {"q", R"(/LOG=C:\my logs\a.txt)", "/restore", R"(C:\Games\Mafia\)"}},
+      {R"(q "unclosed \folder)", {"q", R"(unclosed \folder)"}},
+      {R"(q "")", {"q", ""}},
+  };
+  for (const Split& c : cases) EXPECT_EQ(sys::SplitTypedLine(c.line), c.args) << c.line;
+}
+
 TEST(QuoteArgument, SplitsBackToTheSameText) {
   for (const std::string arg : {R"(C:\Games\Mafia)", R"(C:\)", R"(C:\Games\Mafia\)",
                                 R"(a "quoted" \"word\")", R"(trailing\\)", "", "blank  s"}) {
