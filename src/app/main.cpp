@@ -70,8 +70,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   SwitchError error;
   // Switches as typed: a folder's closing backslash escapes no quote.
   const bool parsed = ParseSwitches(sys::SplitTypedLine(sys::Narrow(GetCommandLineW())), switches, error);
-  // "/restore <folder> /SILENT" undoes without the window.
-  if (parsed && switches.run == Switches::Run::Restore) restore.restore = false;
+  // "/restore <folder> /SILENT" undoes without the window; refused, it is
+  // a refused command line, not a window a script would wait on.
+  if ((parsed && switches.run == Switches::Run::Restore) ||
+      (!parsed && (switches.silent || switches.verySilent || switches.suppressBoxes)))
+    restore.restore = false;
   if (restore.waitFor != 0) {
     install::SettleTemporaryCopy(fs, launcher, restore.waitFor);
   } else if (restore.restore && install::RestoreFromTemporaryCopy(fs, launcher, restore.folder)) {

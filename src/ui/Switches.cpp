@@ -308,8 +308,16 @@ bool ParseSwitches(const std::vector<std::string>& args, Switches& out, SwitchEr
   const std::vector<Given> given = Group(Words(args));
   out = Switches();
   if (Parse(given, out, error)) return true;
+  // What tells how to say why: a script that asked for no box and a log
+  // gets no box and its log, whatever else the line got wrong.
   out = Switches();
   out.language = LanguageGiven(given);
+  for (const Given& g : given) {
+    if (g.key == kSilent) out.silent = true;
+    if (g.key == kVerySilent) out.verySilent = true;
+    if (g.key == kSuppressBoxes) out.suppressBoxes = true;
+    if (g.key == kLog && g.hasEquals && out.log.empty()) out.log = g.value;
+  }
   return false;
 }
 

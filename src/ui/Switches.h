@@ -64,8 +64,9 @@ struct SwitchError {
 
 // Reads `args` as sys::SplitCommandLine gives them (the program's name
 // first; an empty argument says nothing). Returns false with `error` naming
-// the first problem, and `out` holding nothing but the language of a
-// readable /LANG, wherever it stands, to tell it in:
+// the first problem, and `out` holding nothing but what tells how to say
+// it, wherever it stands: the language of a readable /LANG, /SILENT,
+// /VERYSILENT, /SUPPRESSMSGBOXES and the first /LOG= value:
 //   - in the order given: a word that is no known switch (written with "-"
 //     neither), a switch repeated, its value missing, unwanted or wrong;
 //   - /SILENT with /VERYSILENT;

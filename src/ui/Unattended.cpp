@@ -114,6 +114,7 @@ int RunUnattendedInstall(Wizard& wizard, const Switches& switches, UnattendedHos
   }
   OfferOptionalContent(st, package::DetectOptionalContent(fs, st.PackageDir));
 
+  if (switches.carRow < 0) return refuse(kExitBadInput, script(i18n::ScriptNoCar));
   // The game folder: the one given, else the one the wizard would find.
   std::string folder = switches.dir;
   if (folder.empty() && wizard.registry) folder = game::FindGameFolder(*wizard.registry, fs);
@@ -122,7 +123,6 @@ int RunUnattendedInstall(Wizard& wizard, const Switches& switches, UnattendedHos
   const std::string game = st.GamePath();
   if (!sys::winpath::IsFullPath(game))
     return refuse(kExitBadInput, script(i18n::ScriptRelative, sys::TrimBlanks(folder)));
-  if (switches.carRow < 0) return refuse(kExitBadInput, script(i18n::ScriptNoCar));
   st.CarRow = switches.carRow;
 
   // The wizard's answers for this car and folder, then the switches'.
@@ -215,6 +215,7 @@ int RunUnattendedRestore(Wizard& wizard, const Switches& switches, UnattendedHos
       case install::RestoreResult::kRestored:
         code = result.left.empty() ? kExitDone : kExitFailed;
         break;
+      case install::RestoreResult::kHeld:  // files may be back already
       case install::RestoreResult::kFailed:
       case install::RestoreResult::kNotSaved:
         code = kExitFailed;

@@ -33,9 +33,9 @@ class UnattendedHost {
 int RunUnattendedInstall(Wizard& wizard, const Switches& switches, UnattendedHost& host);
 
 // Undoes the newest installation of /RESTORE='s folder. Returns 0 when it
-// is undone whole, 4 when files were left or putting one back failed, 7
-// when nothing could be done (nothing recorded, the folder held, the game
-// running, the record unreadable).
+// is undone whole, 4 when files were left or putting one back failed or
+// found it held, 7 when nothing could be done (nothing recorded, the folder
+// held by another run, the game running, the record unreadable).
 int RunUnattendedRestore(Wizard& wizard, const Switches& switches, UnattendedHost& host);
 
 // The host of the real program: boxes through `app` unless the switches

@@ -308,7 +308,8 @@ void TForm4::Restore(unsigned id) {
     }
     const std::string question = i18n::Fill(i18n::UndoText(language, i18n::UndoTogether),
                                             {selected, newer.substr(1)});
-    if (app().Question(question) != Answer::Yes) return;
+    // Enter undoes nothing: those newer cars would be gone too.
+    if (app().Question(question, /*defaultNo=*/true) != Answer::Yes) return;
   }
   // The window keeps answering while files go back (a held one is waited
   // for a moment); its buttons wait.
@@ -321,8 +322,11 @@ void TForm4::Restore(unsigned id) {
         form.Button1.SetEnabled(!form.ListBox1.items().empty());
         form.Button2.SetEnabled(true);
         form.Button3.SetEnabled(!form.ListBox1.items().empty());
+        form.ListBox1.SetEnabled(true);
       }
     } waiting{*this};
+    // A double-click or Enter on the list would start another restore.
+    ListBox1.SetEnabled(false);
     Button1.SetEnabled(false);
     Button2.SetEnabled(false);
     Button3.SetEnabled(false);

@@ -173,26 +173,27 @@ TEST(Switches, RefuseWhatTheyCannotRead) {
 }
 
 // The runner tells a refused command line in the language it asks for, if
-// that much could be read.
-TEST(Switches, ARefusedLineKeepsItsLanguage) {
+// that much could be read, and as quietly and where it asks for: a script
+// that wants no box gets none, and its log.
+TEST(Switches, ARefusedLineKeepsHowToTellIt) {
   const struct {
     const char* line;
-    int language;
+    const char* kept;
   } cases[] = {
-      {"q.exe /FOO /LANG=fr", i18n::kFrancais},
-      {"q.exe /lang=cs /SILENT /SILENT", i18n::kCesky},
-      {"q.exe /LANG=en /DIR=C:\\Games", i18n::kEnglish},
-      {"q.exe /SILENT /LANG=xx /LANG=de", i18n::kDeutsch},
-      {"q.exe /SILENT /LANG=xx", -1},
-      {"q.exe /FOO", -1},
+      {"q.exe /FOO /LANG=fr", "Wizard lang3"},
+      {"q.exe /lang=cs /SILENT /SILENT", "Wizard silent lang2"},
+      {"q.exe /LANG=en /DIR=C:\\Games", "Wizard lang1"},
+      {"q.exe /SILENT /LANG=xx /LANG=de", "Wizard silent lang0"},
+      {"q.exe /SILENT /LANG=xx", "Wizard silent"},
+      {"q.exe /FOO", "Wizard"},
+      {"q.exe /VERYSILENT /SUPPRESSMSGBOXES /LOG=C:\\run.log /CAR=\"Bolt Ace Cupe\"",
+       "Wizard verysilent noboxes log[C:\\run.log]"},
   };
   for (const auto& c : cases) {
     Switches s;
     SwitchError error;
     EXPECT_FALSE(ParseSwitches(sys::SplitCommandLine(c.line), s, error)) << c.line;
-    EXPECT_EQ(s.language, c.language) << c.line;
-    EXPECT_EQ(Describe(s), s.language < 0 ? "Wizard" : "Wizard lang" + std::to_string(s.language))
-        << c.line;
+    EXPECT_EQ(Describe(s), c.kept) << c.line;
   }
 }
 
