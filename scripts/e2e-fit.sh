@@ -166,7 +166,8 @@ if drive wait-window "$TITLE" 20000 >/dev/null; then
   shot error-20-names "$TITLE"
   out_box=$(drive answer "$TITLE" OK)
   for i in 01 20; do
-    if grep -q "roadster_${i}_chrome" <<<"$out_box"; then
+    # The box breaks long names where the line is full: read them joined.
+    if tr -d '\r\n' <<<"$out_box" | grep -q "roadster_${i}_chrome"; then
       ok "the box holds name $i"
     else
       fail "the box lacks name $i"
