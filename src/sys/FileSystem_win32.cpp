@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "sys/ChunkCopy.h"
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
 #include "sys/Text.h"
@@ -126,16 +127,29 @@ class Win32Hold : public FileSystem::Hold {
   Handle handle_;
 };
 
-// Copy sizes: large enough to keep the disk busy, small enough to keep
-// memory flat.
-constexpr DWORD kChunk = 1 << 20;
+// Reads a chunk of `file` for ChunkCopy.
+ChunkReader ReaderOf(HANDLE file) {
+  return [file](char* buffer, std::size_t size, std::size_t& got) -> unsigned {
+    DWORD read = 0;
+    if (!ReadFile(file, buffer, static_cast<DWORD>(size), &read, nullptr)) return LastError();
+    got = read;
+    return 0;
+  };
+}
 
-// One chunk buffer per thread for every copy and read: under Wine each fresh
-// megabyte costs a round of page mapping, which made copying twice as slow.
-// (No sink reads another file meanwhile.)
-char* ChunkBuffer() {
-  thread_local std::vector<char> buffer(kChunk);
-  return buffer.data();
+// Writes a chunk whole to `file` for ChunkCopy.
+ChunkWriter WriterOf(HANDLE file) {
+  return [file](const char* data, std::size_t size) -> unsigned {
+    for (std::size_t written = 0; written < size;) {
+      DWORD n = 0;
+      if (!WriteFile(file, data + written, static_cast<DWORD>(size - written), &n, nullptr)) {
+        return LastError();
+      }
+      if (n == 0) return kErrorDiskFull;
+      written += n;
+    }
+    return 0;
+  };
 }
 
 class Win32FileSystem : public FileSystem {
@@ -350,13 +364,10 @@ class Win32FileSystem : public FileSystem {
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.valid()) return LastError();
-    char* const buffer = ChunkBuffer();
-    for (;;) {
-      DWORD read = 0;
-      if (!ReadFile(file.get(), buffer, kChunk, &read, nullptr)) return LastError();
-      if (read == 0) return 0;
-      sink(std::string_view(buffer, read));
-    }
+    ChunkCopy copy(sink);
+    const unsigned code = copy.Run(ReaderOf(file.get()), nullptr);
+    copy.Finish();
+    return code;
   }
 
   unsigned WriteAll(const std::string& path, std::string_view bytes) override {
@@ -364,13 +375,10 @@ class Win32FileSystem : public FileSystem {
     const sys::WideString target = Wide(path);
     if (const unsigned code = TargetRefusal(target, /*keepExisting=*/false)) return code;
     const auto fill = [&](HANDLE out) -> unsigned {
-      for (std::size_t written = 0; written < bytes.size();) {
-        const DWORD piece =
-            static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, kChunk));
-        DWORD n = 0;
-        if (!WriteFile(out, bytes.data() + written, piece, &n, nullptr)) return LastError();
-        if (n == 0) return kErrorDiskFull;
-        written += n;
+      const ChunkWriter write = WriterOf(out);
+      for (std::size_t written = 0; written < bytes.size(); written += kCopyChunk) {
+        const std::size_t piece = std::min(bytes.size() - written, kCopyChunk);
+        if (const unsigned code = write(bytes.data() + written, piece)) return code;
       }
       return 0;
     };
@@ -470,10 +478,12 @@ class Win32FileSystem : public FileSystem {
   // folder is the last step) and puts it on the disk before it may take
   // `target`'s place, so that a failure or a power cut never leaves a
   // half-written or empty file under that name; `temp` is its path. After a
-  // failure nothing of it is left.
+  // failure nothing of it is left. `settle`, if any, runs once the file is
+  // on the disk: what it throws discards the file too.
   static unsigned WriteTemporary(const sys::WideString& target,
                                  const std::function<unsigned(HANDLE)>& fill,
-                                 sys::WideString& temp) {
+                                 sys::WideString& temp,
+                                 const std::function<void()>& settle = nullptr) {
     temp.clear();
     std::size_t cut = target.find_last_of(L"\\/");
     if (cut == sys::WideString::npos && target.size() >= 2 && target[1] == L':') cut = 1;
@@ -495,6 +505,7 @@ class Win32FileSystem : public FileSystem {
     unsigned error = fill(out.get());
     if (error == 0 && !FlushFileBuffers(out.get())) error = LastError();
     if (!out.Close() && error == 0) error = LastError();
+    if (settle) settle();
     if (error != 0) return error;
     guard.Keep();
     temp = name;
@@ -510,14 +521,17 @@ class Win32FileSystem : public FileSystem {
     Handle in(CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                           nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!in.valid()) return LastError();
+    // The sink may still be at work on the last chunk while the copy is
+    // flushed.
+    ChunkCopy copy(sink);
     return WriteTemporary(
         target,
         [&](HANDLE out) {
-          const unsigned copied = CopyData(in.get(), out, sink);
+          const unsigned copied = copy.Run(ReaderOf(in.get()), WriterOf(out));
           in.Close();  // not held while the copy is flushed
           return copied;
         },
-        temp);
+        temp, [&] { copy.Finish(); });
   }
 
   // Puts the finished temporary file in `target`'s place in one step; a
@@ -542,26 +556,6 @@ class Win32FileSystem : public FileSystem {
     const unsigned error = PlaceWide(temp, target, keepExisting, retryMs);
     if (error != 0) Discard(temp);
     return error;
-  }
-
-  // Copies the rest of `in` to `out`, showing `sink` each piece written.
-  static unsigned CopyData(HANDLE in, HANDLE out,
-                           const std::function<void(std::string_view)>& sink) {
-    char* const buffer = ChunkBuffer();
-    for (;;) {
-      DWORD read = 0;
-      if (!ReadFile(in, buffer, kChunk, &read, nullptr)) return LastError();
-      if (read == 0) return 0;
-      for (DWORD written = 0; written < read;) {
-        DWORD n = 0;
-        if (!WriteFile(out, buffer + written, read - written, &n, nullptr)) {
-          return LastError();
-        }
-        if (n == 0) return kErrorDiskFull;
-        written += n;
-      }
-      if (sink) sink(std::string_view(buffer, read));
-    }
   }
 
   static unsigned counter_;
