@@ -1,15 +1,57 @@
-// The worker on Win32: a thread of the C runtime woken by events, which
-// Windows XP has (condition variables came with Vista).
+// The worker on Win32: a thread of the C runtime, woken through gates of an
+// interlocked flag and an event, which Windows XP has (condition variables
+// came with Vista). Under Wine every call on an event is a round trip to
+// the wineserver, tenths of a millisecond on a busy machine: the flag spares
+// it whenever the other side is not asleep.
 #include <windows.h>
 #include <process.h>
 
 #include "sys/Worker.h"
 
 namespace sys {
+namespace {
+
+// A signal from one thread to one other, remembered until taken.
+class Gate {
+ public:
+  Gate() : event_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+  ~Gate() {
+    if (event_) CloseHandle(event_);
+  }
+  Gate(const Gate&) = delete;
+  Gate& operator=(const Gate&) = delete;
+  bool valid() const { return event_ != nullptr; }
+
+  void Open() {
+    // The event only for a taker asleep on it, so each signal of the event
+    // wakes exactly one wait.
+    if (InterlockedExchange(&state_, kOpen) == kSleeping) SetEvent(event_);
+  }
+
+  // Returns once opened, and closes it again.
+  void Pass() {
+    // A moment of spinning first: the other side is often about to open.
+    for (int spin = 0; spin < 2000; ++spin) {
+      if (state_ == kOpen) break;
+      YieldProcessor();
+    }
+    if (InterlockedCompareExchange(&state_, kSleeping, kShut) != kOpen) {
+      WaitForSingleObject(event_, INFINITE);
+    }
+    InterlockedExchange(&state_, kShut);
+  }
+
+ private:
+  enum : LONG { kShut, kOpen, kSleeping };
+  volatile LONG state_ = kShut;
+  HANDLE event_;
+};
+
+}  // namespace
 
 struct Worker::Thread {
-  HANDLE wake = nullptr;  // a job is posted, or none: the end
-  HANDLE done = nullptr;  // the job posted has finished
+  Gate posted;  // a job is posted, or none: the end
+  Gate done;    // the job posted has finished
   void (*job)(void*) = nullptr;
   void* context = nullptr;
 
@@ -19,13 +61,11 @@ struct Worker::Thread {
   static unsigned __stdcall Run(void* self) {
     auto* thread = static_cast<Thread*>(self);
     for (;;) {
-      WaitForSingleObject(thread->wake, INFINITE);
+      thread->posted.Pass();
       if (!thread->job) break;
       thread->job(thread->context);
-      SetEvent(thread->done);
+      thread->done.Open();
     }
-    CloseHandle(thread->wake);
-    CloseHandle(thread->done);
     delete thread;
     return 0;
   }
@@ -35,17 +75,15 @@ Worker::~Worker() {
   if (!thread_) return;
   Wait();
   thread_->job = nullptr;
-  SetEvent(thread_->wake);
+  thread_->posted.Open();
 }
 
 void Worker::Post(void (*job)(void*), void* context) {
   Wait();
   if (!thread_ && !unavailable_) {
     auto* thread = new Thread;
-    thread->wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    thread->done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     HANDLE handle = nullptr;
-    if (thread->wake && thread->done) {
+    if (thread->posted.valid() && thread->done.valid()) {
       handle = reinterpret_cast<HANDLE>(
           _beginthreadex(nullptr, 0, &Thread::Run, thread, 0, nullptr));
     }
@@ -53,8 +91,6 @@ void Worker::Post(void (*job)(void*), void* context) {
       CloseHandle(handle);
       thread_ = thread;
     } else {
-      if (thread->wake) CloseHandle(thread->wake);
-      if (thread->done) CloseHandle(thread->done);
       delete thread;
       unavailable_ = true;
     }
@@ -66,12 +102,12 @@ void Worker::Post(void (*job)(void*), void* context) {
   thread_->job = job;
   thread_->context = context;
   pending_ = true;
-  SetEvent(thread_->wake);
+  thread_->posted.Open();
 }
 
 void Worker::Wait() {
   if (!pending_) return;
-  WaitForSingleObject(thread_->done, INFINITE);
+  thread_->done.Pass();
   pending_ = false;
 }
 
