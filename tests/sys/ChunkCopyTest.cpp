@@ -299,8 +299,16 @@ struct Job {
   std::uint64_t thread = 0;
 };
 
+// Some work, so that either side finds the other busy at times and at
+// times waiting.
+void Busy(int rounds) {
+  volatile unsigned sum = 0;
+  for (int i = 0; i < rounds * 20000; ++i) sum = sum + static_cast<unsigned>(i);
+}
+
 void RunJob(void* data) {
   Job& job = *static_cast<Job*>(data);
+  Busy(job.number % 7);
   job.done->push_back(job.number);
   job.thread = ThreadId();
 }
@@ -308,9 +316,12 @@ void RunJob(void* data) {
 TEST(Worker, RunsEachJobOnceInOrderOnOneThreadBesideTheCaller) {
   std::vector<int> done;
   std::vector<Job> jobs;
-  for (int i = 0; i < 200; ++i) jobs.push_back(Job{&done, i});
+  for (int i = 0; i < 1000; ++i) jobs.push_back(Job{&done, i});
   sys::Worker worker;
-  for (Job& job : jobs) worker.Post(&RunJob, &job);
+  for (Job& job : jobs) {
+    Busy(job.number % 5);
+    worker.Post(&RunJob, &job);
+  }
   worker.Wait();
   ASSERT_EQ(done.size(), jobs.size());
   for (std::size_t i = 0; i < done.size(); ++i) EXPECT_EQ(done[i], static_cast<int>(i));
