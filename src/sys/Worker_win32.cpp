@@ -31,7 +31,7 @@ class Gate {
   // Returns once opened, and closes it again.
   void Pass() {
     // A moment of spinning first: the other side is often about to open.
-    for (int spin = 0; spin < 2000; ++spin) {
+    for (int spin = 0; spin < 100; ++spin) {
       if (state_ == kOpen) break;
       YieldProcessor();
     }
