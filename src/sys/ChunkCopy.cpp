@@ -3,71 +3,69 @@
 #include <memory>
 #include <utility>
 
+#include "sys/Errors.h"
 #include "sys/Worker.h"
 
 namespace sys {
+namespace {
 
-// Two buffers and a worker for the copies of one thread, made when first
-// needed and kept: under Wine each fresh megabyte costs a round of page
-// mapping, each new thread milliseconds.
-struct ChunkCopy::Lane {
-  std::unique_ptr<char[]> buffers[2];
+char* NewChunk() { return new char[kCopyChunk]; }
+
+}  // namespace
+
+unsigned CopyChunks(const ChunkReader& read, const ChunkWriter& write, std::uint64_t& copied) {
+  thread_local const std::unique_ptr<char[]> buffer(NewChunk());
+  copied = 0;
+  for (;;) {
+    std::size_t got = 0;
+    if (const unsigned code = read(buffer.get(), kCopyChunk, got)) return code;
+    if (got == 0) return 0;
+    if (const unsigned code = write(buffer.get(), got)) return code;
+    copied += got;
+  }
+}
+
+// The worker and its buffer for the readings beside the copies of one
+// thread. Two readings at once take turns: the worker runs one job at a
+// time.
+struct ReadBeside::Lane {
+  const std::unique_ptr<char[]> buffer{NewChunk()};
   Worker worker;
-  bool busy = false;  // a copy of this thread uses it
 };
 
-ChunkCopy::ChunkCopy(const std::function<void(std::string_view)>& sink) : sink_(sink) {
+ReadBeside::ReadBeside(const ChunkReader& read, const ChunkSink& sink)
+    : read_(read), sink_(sink) {
   thread_local Lane lane;
   lane_ = &lane;
-  // A copy started while another of this thread is in progress (from one
-  // of its callbacks) must not take that one's buffers.
-  if (lane_->busy) lane_ = ownLane_ = new Lane;
-  lane_->busy = true;
+  lane_->worker.Post(&ReadBeside::Run, this);
 }
 
-ChunkCopy::~ChunkCopy() {
+ReadBeside::~ReadBeside() {
+  stop_ = true;
   lane_->worker.Wait();
-  lane_->busy = false;
-  delete ownLane_;
 }
 
-char* ChunkCopy::Buffer(int turn) {
-  std::unique_ptr<char[]>& buffer = lane_->buffers[turn];
-  if (!buffer) buffer.reset(new char[kCopyChunk]);
-  return buffer.get();
-}
-
-void ChunkCopy::Show(void* shown) {
-  Shown& chunk = *static_cast<Shown*>(shown);
+void ReadBeside::Run(void* self) {
+  ReadBeside& side = *static_cast<ReadBeside*>(self);
+  char* const buffer = side.lane_->buffer.get();
   try {
-    chunk.copy->sink_(chunk.piece);
-  } catch (...) {
-    chunk.copy->error_ = std::current_exception();
-  }
-}
-
-unsigned ChunkCopy::Run(const ChunkReader& read, const ChunkWriter& write) {
-  // The sink works on one buffer while the other is filled; without a sink
-  // one buffer does.
-  for (int turn = 0;; turn = sink_ ? 1 - turn : 0) {
-    // Free: the sink was done with it before the other buffer was posted.
-    char* const buffer = Buffer(turn);
-    std::size_t got = 0;
-    if (const unsigned code = read(buffer, kCopyChunk, got)) return code;
-    if (got == 0) return 0;
-    if (write) {
-      if (const unsigned code = write(buffer, got)) return code;
+    while (!side.stop_) {
+      std::size_t got = 0;
+      side.code_ = side.read_(buffer, kCopyChunk, got);
+      if (side.code_ != 0 || got == 0) return;
+      side.sink_(std::string_view(buffer, got));
+      side.shown_ += got;
     }
-    if (!sink_) continue;
-    Finish();
-    shown_[turn] = Shown{this, std::string_view(buffer, got)};
-    lane_->worker.Post(&ChunkCopy::Show, &shown_[turn]);
+  } catch (...) {
+    side.error_ = std::current_exception();
   }
 }
 
-void ChunkCopy::Finish() {
+unsigned ReadBeside::Finish(std::uint64_t copied) {
   lane_->worker.Wait();
   if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+  if (code_ != 0) return code_;
+  return shown_ == copied ? 0u : static_cast<unsigned>(kErrorInvalidData);
 }
 
 }  // namespace sys

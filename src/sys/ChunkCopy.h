@@ -1,10 +1,12 @@
-// The copy loop of the file systems: a chunk at a time through buffers of
-// the calling thread, each chunk shown to a sink once written. The sink runs
-// on a worker thread while the next chunk is read and written, so hashing
-// what is copied costs little time of its own.
+// The copy loop of the file systems, and a second reading beside it: a sink
+// that must see every byte copied (a hash) reads the source again on a
+// worker thread while the copy is made and put on the disk, so that it
+// costs little time of its own.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <string_view>
@@ -19,42 +21,48 @@ constexpr std::size_t kCopyChunk = 1 << 20;
 using ChunkReader = std::function<unsigned(char* buffer, std::size_t size, std::size_t& got)>;
 // Writes all `size` bytes at `data`. Returns 0 or the error code.
 using ChunkWriter = std::function<unsigned(const char* data, std::size_t size)>;
+using ChunkSink = std::function<void(std::string_view)>;
 
-class ChunkCopy {
+// Passes chunks from `read` to `write` until `read` finds the end, through
+// the calling thread's copy buffer (one per thread, kept: under Wine each
+// fresh megabyte costs a round of page mapping; so neither callback may
+// copy on this thread meanwhile). Returns 0 or the first error code;
+// `copied` counts the bytes written.
+unsigned CopyChunks(const ChunkReader& read, const ChunkWriter& write, std::uint64_t& copied);
+
+// A file read a second time, through a reader with a position of its own,
+// on a worker thread of the calling thread (made when first needed and
+// kept: under Wine a new thread costs milliseconds), each chunk shown to a
+// sink in order while the caller copies the file. Both readings see the
+// same bytes as long as no one writes the file meanwhile, which Windows
+// refuses to others while the file is open without FILE_SHARE_WRITE.
+class ReadBeside {
  public:
-  // `sink` may be empty; else it must outlive the copy. It sees the chunks
-  // on another thread, one at a time and in order.
-  explicit ChunkCopy(const std::function<void(std::string_view)>& sink);
-  // Waits for the sink, which never runs past the copy (an exception it
-  // threw is lost here; Finish passes it on).
-  ~ChunkCopy();
-  ChunkCopy(const ChunkCopy&) = delete;
-  ChunkCopy& operator=(const ChunkCopy&) = delete;
+  // Starts reading. `read` and `sink` must outlive the object; the sink
+  // must not read files through the file systems meanwhile.
+  ReadBeside(const ChunkReader& read, const ChunkSink& sink);
+  // Stops the reading and waits for it: the sink never runs past the
+  // object. Only Finish reports what went wrong.
+  ~ReadBeside();
+  ReadBeside(const ReadBeside&) = delete;
+  ReadBeside& operator=(const ReadBeside&) = delete;
 
-  // Copies until `read` finds the end, or reads only when `write` is
-  // empty. Returns 0 or the first error code of either; the sink is shown
-  // every chunk written before it. The sink may still be at work on the
-  // last chunk: Finish waits for it.
-  unsigned Run(const ChunkReader& read, const ChunkWriter& write);
-
-  // Returns once the sink has seen every chunk written, throwing what the
-  // sink threw.
-  void Finish();
+  // Waits until the sink has seen the whole file. Returns 0, the error code
+  // of the reading, or 13 (invalid data) when it read other than the
+  // `copied` bytes: the file changed meanwhile. Throws what the sink threw.
+  unsigned Finish(std::uint64_t copied);
 
  private:
   struct Lane;
-  struct Shown {
-    ChunkCopy* copy;
-    std::string_view piece;
-  };
-  static void Show(void* shown);
-  char* Buffer(int turn);
+  static void Run(void* self);
 
-  const std::function<void(std::string_view)>& sink_;
+  const ChunkReader& read_;
+  const ChunkSink& sink_;
   Lane* lane_;
-  Lane* ownLane_ = nullptr;  // when the thread's lane is taken by a copy in progress
-  Shown shown_[2] = {};      // the chunk of each buffer, as the sink is shown it
-  std::exception_ptr error_;  // what the sink threw; it is shown nothing more
+  std::atomic<bool> stop_{false};
+  unsigned code_ = 0;
+  std::uint64_t shown_ = 0;   // bytes the sink has seen
+  std::exception_ptr error_;  // what the sink threw
 };
 
 }  // namespace sys

@@ -97,9 +97,7 @@ class FileSystem {
 
   // Passes the file's bytes to `sink` in order, a piece at a time (at most
   // about 1 MiB each), so that memory stays flat whatever the file's size.
-  // The platforms' own call `sink` on a thread of their own while the next
-  // piece is read; it has seen every piece when the call returns. Returns 0
-  // or the error code. This default reads the whole file.
+  // Returns 0 or the error code. This default reads the whole file.
   virtual unsigned ReadChunks(const std::string& path,
                               const std::function<void(std::string_view)>& sink) const;
 
@@ -132,9 +130,11 @@ class FileSystem {
 
   // Copies `from` into a new temporary file (named as TemporaryFileName gives
   // it) in the folder of `to`, flushed to disk, passing every byte copied to
-  // `sink` in order (on another thread, as ReadChunks does, so that hashing
-  // overlaps the copy; all before the call returns); `staged` is its full
-  // path. `to` itself is not touched.
+  // `sink` in order; `staged` is its full path. `to` itself is not touched.
+  // The platforms' own show `sink` the source read a second time, on a
+  // thread of their own while the copy is made and flushed, all before the
+  // call returns; 13 (invalid data) when that reading found another length
+  // than the copy (the file changed meanwhile).
   // Returns 0 or the error code; after a failure no temporary file is left.
   // 50 by default.
   virtual unsigned Stage(const std::string& from, const std::string& to, std::string& staged,

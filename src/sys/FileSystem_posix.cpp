@@ -184,7 +184,7 @@ bool ProcessAlive(std::uint32_t pid) {
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
 }
 
-// Reads a chunk of `fd` for ChunkCopy.
+// Reads `fd` from where its offset is.
 ChunkReader ReaderOf(int fd) {
   return [fd](char* buffer, std::size_t size, std::size_t& got) -> unsigned {
     for (;;) {
@@ -198,7 +198,23 @@ ChunkReader ReaderOf(int fd) {
   };
 }
 
-// Writes a chunk whole to `fd` for ChunkCopy.
+// Reads `fd` from its start on a position of its own, leaving its offset to
+// another reader.
+ChunkReader ReaderAt(int fd) {
+  return [fd, at = off_t{0}](char* buffer, std::size_t size, std::size_t& got) mutable -> unsigned {
+    for (;;) {
+      const ssize_t n = ::pread(fd, buffer, size, at);
+      if (n >= 0) {
+        got = static_cast<std::size_t>(n);
+        at += n;
+        return 0;
+      }
+      if (errno != EINTR) return WinErrorFromErrno(errno);
+    }
+  };
+}
+
+// Writes a chunk whole to `fd`.
 ChunkWriter WriterOf(int fd) {
   return [fd](const char* data, std::size_t size) -> unsigned {
     for (std::size_t written = 0; written < size;) {
@@ -483,10 +499,13 @@ class PosixFileSystem : public FileSystem {
     if (const unsigned code = ExistingFile(r)) return code;
     FileDescriptor in(::open(r.path.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) return WinErrorFromErrno(errno);
-    ChunkCopy copy(sink);
-    const unsigned code = copy.Run(ReaderOf(in.get()), nullptr);
-    copy.Finish();
-    return code;
+    std::uint64_t read = 0;
+    return CopyChunks(ReaderOf(in.get()),
+                      [&sink](const char* data, std::size_t size) {
+                        sink(std::string_view(data, size));
+                        return 0u;
+                      },
+                      read);
   }
 
   unsigned WriteAll(const std::string& path, std::string_view bytes) override {
@@ -625,18 +644,22 @@ class PosixFileSystem : public FileSystem {
     return found;
   }
 
-  // Copies the whole of `in` to `out`, in the kernel where it can unless
-  // the copy's sink must see each byte.
-  static unsigned CopyData(int in, int out, off_t size, ChunkCopy& copy, bool sink) {
+  // Copies the whole of `in` to `out`, in the kernel where it can;
+  // `copied` counts the bytes.
+  static unsigned CopyData(int in, int out, off_t size, std::uint64_t& copied) {
+    copied = 0;
     off_t done = 0;
-    bool kernel = !sink;
+    bool kernel = true;
     while (kernel) {
       const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kCopyChunk * 16, 0);
       if (n > 0) {
         done += n;
         continue;
       }
-      if (n == 0 && (done >= size || done > 0)) return 0;
+      if (n == 0 && (done >= size || done > 0)) {
+        copied = static_cast<std::uint64_t>(done);
+        return 0;
+      }
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP &&
           errno != EBADF) {
@@ -644,29 +667,36 @@ class PosixFileSystem : public FileSystem {
       }
       kernel = false;  // not supported here, or a file that reports no data
     }
-    kernel = done == 0 && !sink;
+    kernel = done == 0;
     while (kernel) {
       const ssize_t n = ::sendfile(out, in, nullptr, kCopyChunk * 16);
       if (n > 0) {
         done += n;
         continue;
       }
-      if (n == 0 && done > 0) return 0;
+      if (n == 0 && done > 0) {
+        copied = static_cast<std::uint64_t>(done);
+        return 0;
+      }
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && errno != EINVAL && errno != ENOSYS) return WinErrorFromErrno(errno);
       kernel = false;
     }
-    return copy.Run(ReaderOf(in), WriterOf(out));
+    // On from where the kernel stopped, if it began at all.
+    const unsigned code = CopyChunks(ReaderOf(in), WriterOf(out), copied);
+    copied += static_cast<std::uint64_t>(done);
+    return code;
   }
 
   // Writes a new file beside `target` through `fill` and puts it on the
   // disk before it may take `target`'s place, so that a failure or a power
   // cut never leaves a half-written or empty file under that name; `temp`
   // is its path. After a failure nothing of it is left. `settle`, if any,
-  // runs once the file is on the disk: what it throws discards the file too.
+  // has the last word once the file is on the disk: a code it returns, or
+  // what it throws, discards the file too.
   static unsigned WriteTemporary(const std::string& target,
                                  const std::function<unsigned(int)>& fill, std::string& temp,
-                                 const std::function<void()>& settle = nullptr) {
+                                 const std::function<unsigned()>& settle = nullptr) {
     temp.clear();
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
@@ -684,7 +714,7 @@ class PosixFileSystem : public FileSystem {
     unsigned error = fill(out.get());
     if (error == 0 && ::fdatasync(out.get()) != 0) error = WinErrorFromErrno(errno);
     if (error == 0 && ::close(out.release()) != 0) error = WinErrorFromErrno(errno);
-    if (settle) settle();
+    if (error == 0 && settle) error = settle();
     if (error != 0) return error;
     guard.Keep();
     temp = name;
@@ -701,13 +731,14 @@ class PosixFileSystem : public FileSystem {
     struct stat st {};
     if (::fstat(in.get(), &st) != 0) return WinErrorFromErrno(errno);
     if (S_ISDIR(st.st_mode)) return kErrorAccessDenied;
-    // The sink may still be at work on the last chunk while the copy is
-    // flushed.
-    ChunkCopy copy(sink);
-    return WriteTemporary(
-        target,
-        [&](int out) { return CopyData(in.get(), out, st.st_size, copy, static_cast<bool>(sink)); },
-        temp, [&] { copy.Finish(); });
+    std::uint64_t copied = 0;
+    const auto fill = [&](int out) { return CopyData(in.get(), out, st.st_size, copied); };
+    if (!sink) return WriteTemporary(target, fill, temp);
+    // The sink reads the source again on a thread of its own, while the
+    // copy is made (in the kernel where it can be) and flushed.
+    const ChunkReader again = ReaderAt(in.get());
+    ReadBeside beside(again, sink);
+    return WriteTemporary(target, fill, temp, [&] { return beside.Finish(copied); });
   }
 
   // Puts the finished temporary file in place of `dst` in one step. No retry

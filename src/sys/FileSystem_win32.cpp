@@ -127,7 +127,7 @@ class Win32Hold : public FileSystem::Hold {
   Handle handle_;
 };
 
-// Reads a chunk of `file` for ChunkCopy.
+// Reads `file` from where its file pointer is.
 ChunkReader ReaderOf(HANDLE file) {
   return [file](char* buffer, std::size_t size, std::size_t& got) -> unsigned {
     DWORD read = 0;
@@ -137,7 +137,27 @@ ChunkReader ReaderOf(HANDLE file) {
   };
 }
 
-// Writes a chunk whole to `file` for ChunkCopy.
+// Reads `file` from its start on a position of its own, so that two
+// readers of one handle, on two threads, keep out of each other's way (a
+// read at an offset moves the file pointer too).
+ChunkReader ReaderAt(HANDLE file) {
+  return [file, at = std::uint64_t{0}](char* buffer, std::size_t size,
+                                       std::size_t& got) mutable -> unsigned {
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(at);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD read = 0;
+    if (!ReadFile(file, buffer, static_cast<DWORD>(size), &read, &where)) {
+      if (GetLastError() != ERROR_HANDLE_EOF) return LastError();
+      read = 0;
+    }
+    got = read;
+    at += read;
+    return 0;
+  };
+}
+
+// Writes a chunk whole to `file`.
 ChunkWriter WriterOf(HANDLE file) {
   return [file](const char* data, std::size_t size) -> unsigned {
     for (std::size_t written = 0; written < size;) {
@@ -364,10 +384,13 @@ class Win32FileSystem : public FileSystem {
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.valid()) return LastError();
-    ChunkCopy copy(sink);
-    const unsigned code = copy.Run(ReaderOf(file.get()), nullptr);
-    copy.Finish();
-    return code;
+    std::uint64_t read = 0;
+    return CopyChunks(ReaderOf(file.get()),
+                      [&sink](const char* data, std::size_t size) {
+                        sink(std::string_view(data, size));
+                        return 0u;
+                      },
+                      read);
   }
 
   unsigned WriteAll(const std::string& path, std::string_view bytes) override {
@@ -478,12 +501,13 @@ class Win32FileSystem : public FileSystem {
   // folder is the last step) and puts it on the disk before it may take
   // `target`'s place, so that a failure or a power cut never leaves a
   // half-written or empty file under that name; `temp` is its path. After a
-  // failure nothing of it is left. `settle`, if any, runs once the file is
-  // on the disk: what it throws discards the file too.
+  // failure nothing of it is left. `settle`, if any, has the last word once
+  // the file is on the disk: a code it returns, or what it throws, discards
+  // the file too.
   static unsigned WriteTemporary(const sys::WideString& target,
                                  const std::function<unsigned(HANDLE)>& fill,
                                  sys::WideString& temp,
-                                 const std::function<void()>& settle = nullptr) {
+                                 const std::function<unsigned()>& settle = nullptr) {
     temp.clear();
     std::size_t cut = target.find_last_of(L"\\/");
     if (cut == sys::WideString::npos && target.size() >= 2 && target[1] == L':') cut = 1;
@@ -505,7 +529,7 @@ class Win32FileSystem : public FileSystem {
     unsigned error = fill(out.get());
     if (error == 0 && !FlushFileBuffers(out.get())) error = LastError();
     if (!out.Close() && error == 0) error = LastError();
-    if (settle) settle();
+    if (error == 0 && settle) error = settle();
     if (error != 0) return error;
     guard.Keep();
     temp = name;
@@ -518,20 +542,29 @@ class Win32FileSystem : public FileSystem {
   static unsigned StageWide(const sys::WideString& source, const sys::WideString& target,
                             sys::WideString& temp,
                             const std::function<void(std::string_view)>& sink) {
+    // Not shared for writing: no one changes the file while it is read.
     Handle in(CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                           nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!in.valid()) return LastError();
-    // The sink may still be at work on the last chunk while the copy is
-    // flushed.
-    ChunkCopy copy(sink);
+    std::uint64_t copied = 0;
+    if (!sink) {
+      return WriteTemporary(
+          target,
+          [&](HANDLE out) {
+            const unsigned code = CopyChunks(ReaderOf(in.get()), WriterOf(out), copied);
+            in.Close();  // not held while the copy is flushed
+            return code;
+          },
+          temp);
+    }
+    // The sink reads the source again on a thread of its own, while the
+    // copy is made and flushed; the source stays open until it is done.
+    const ChunkReader again = ReaderAt(in.get());
+    ReadBeside beside(again, sink);
     return WriteTemporary(
         target,
-        [&](HANDLE out) {
-          const unsigned copied = copy.Run(ReaderOf(in.get()), WriterOf(out));
-          in.Close();  // not held while the copy is flushed
-          return copied;
-        },
-        temp, [&] { copy.Finish(); });
+        [&](HANDLE out) { return CopyChunks(ReaderAt(in.get()), WriterOf(out), copied); }, temp,
+        [&] { return beside.Finish(copied); });
   }
 
   // Puts the finished temporary file in `target`'s place in one step; a

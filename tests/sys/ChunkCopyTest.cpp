@@ -1,5 +1,6 @@
-// The copy loop of the file systems and the worker thread that shows its
-// sink each chunk, against data in memory and callbacks that fail on cue.
+// The copy loop of the file systems, the second reading beside it and the
+// worker thread that runs that reading, against data in memory and
+// callbacks that fail on cue.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,12 +89,12 @@ struct Target {
   }
 };
 
-// What the sink was shown, chunk by chunk, and on which threads.
+// What a sink was shown, chunk by chunk, and on which threads.
 struct Shown {
   std::vector<std::string> chunks;
   std::vector<std::uint64_t> threads;
 
-  std::function<void(std::string_view)> Sink() {
+  sys::ChunkSink Sink() {
     return [this](std::string_view piece) {
       chunks.emplace_back(piece);
       threads.push_back(ThreadId());
@@ -107,35 +108,72 @@ std::string Joined(const std::vector<std::string>& chunks) {
   return all;
 }
 
-TEST(ChunkCopy, ShowsTheSinkEachChunkWrittenInOrderOnce) {
-  struct Case {
-    std::size_t size;
-    std::size_t most;  // bytes a read gives at most
-  };
-  const Case cases[] = {
-      {0, kCopyChunk},
-      {1, kCopyChunk},
-      {kCopyChunk - 1, kCopyChunk},
-      {kCopyChunk, kCopyChunk},
-      {kCopyChunk + 1, kCopyChunk},
-      {3 * kCopyChunk + 17, kCopyChunk},
-      {2 * kCopyChunk, 300000},  // short reads, as from a pipe
-  };
-  std::vector<std::uint64_t> sinkThreads;
-  for (const Case& c : cases) {
+struct Sized {
+  std::size_t size;
+  std::size_t most;  // bytes a read gives at most
+};
+
+// Around the edges of the copy buffer.
+const Sized kSizes[] = {
+    {0, kCopyChunk},
+    {1, kCopyChunk},
+    {kCopyChunk - 1, kCopyChunk},
+    {kCopyChunk, kCopyChunk},
+    {kCopyChunk + 1, kCopyChunk},
+    {3 * kCopyChunk + 17, kCopyChunk},
+    {2 * kCopyChunk, 300000},  // short reads, as from a pipe
+};
+
+TEST(CopyChunks, CopiesEveryByteInOrder) {
+  for (const Sized& c : kSizes) {
     Source source{Pattern(c.size), c.most};
     Target target;
-    Shown shown;
-    const std::function<void(std::string_view)> sink = shown.Sink();
-    sys::ChunkCopy copy(sink);
-    EXPECT_EQ(copy.Run(source.Reader(), target.Writer()), 0u) << c.size;
-    copy.Finish();
+    std::uint64_t copied = 99;
+    EXPECT_EQ(sys::CopyChunks(source.Reader(), target.Writer(), copied), 0u) << c.size;
     EXPECT_TRUE(Joined(target.chunks) == source.bytes) << c.size;
-    // The very chunks written, each once, in their order.
-    EXPECT_TRUE(shown.chunks == target.chunks) << c.size;
+    EXPECT_EQ(copied, c.size);
+    for (const std::string& chunk : target.chunks) EXPECT_LE(chunk.size(), kCopyChunk);
+  }
+}
+
+TEST(CopyChunks, AFailedReadOrWriteGivesItsCodeAfterTheChunksBeforeIt) {
+  struct Case {
+    int readFails;   // the read that fails, or -1
+    int writeFails;  // the write that fails, or -1
+    unsigned code;
+    std::size_t written;  // whole chunks written before
+  };
+  const Case cases[] = {
+      {0, -1, sys::kErrorAccessDenied, 0},
+      {2, -1, sys::kErrorIoDevice, 2},
+      {-1, 0, sys::kErrorDiskFull, 0},
+      {-1, 3, sys::kErrorDiskFull, 3},
+  };
+  for (const Case& c : cases) {
+    Source source{Pattern(4 * kCopyChunk), kCopyChunk, c.readFails, c.code};
+    Target target{{}, c.writeFails, c.code};
+    std::uint64_t copied = 99;
+    EXPECT_EQ(sys::CopyChunks(source.Reader(), target.Writer(), copied), c.code)
+        << c.readFails << " " << c.writeFails;
+    EXPECT_EQ(copied, c.written * kCopyChunk) << c.readFails << " " << c.writeFails;
+    EXPECT_TRUE(Joined(target.chunks) == source.bytes.substr(0, c.written * kCopyChunk));
+  }
+}
+
+TEST(ReadBeside, ShowsTheSinkEveryByteInOrderOnAThreadBesideTheCaller) {
+  std::vector<std::uint64_t> sinkThreads;
+  for (const Sized& c : kSizes) {
+    Source source{Pattern(c.size), c.most};
+    const sys::ChunkReader read = source.Reader();
+    Shown shown;
+    const sys::ChunkSink sink = shown.Sink();
+    sys::ReadBeside beside(read, sink);
+    EXPECT_EQ(beside.Finish(c.size), 0u) << c.size;
+    EXPECT_TRUE(Joined(shown.chunks) == source.bytes) << c.size;
+    for (const std::string& chunk : shown.chunks) EXPECT_LE(chunk.size(), kCopyChunk);
     sinkThreads.insert(sinkThreads.end(), shown.threads.begin(), shown.threads.end());
   }
-  // Beside the copying thread, on one thread kept for all its copies.
+  // One thread, kept for all the readings of the calling thread.
   ASSERT_FALSE(sinkThreads.empty());
   for (const std::uint64_t thread : sinkThreads) {
     EXPECT_NE(thread, ThreadId());
@@ -143,154 +181,94 @@ TEST(ChunkCopy, ShowsTheSinkEachChunkWrittenInOrderOnce) {
   }
 }
 
-// The point of the worker: the next chunk is read and written while the
-// sink still has the last one, which stays as it was read all the while.
-TEST(ChunkCopy, ReadsTheNextChunkWhileTheSinkHasItsChunk) {
-  Source source{Pattern(4 * kCopyChunk + 3)};
+// The point of the reading beside: the caller goes on (copying) while the
+// sink works.
+TEST(ReadBeside, TheCallerGoesOnWhileTheSinkWorks) {
+  Source source{Pattern(3 * kCopyChunk)};
   const sys::ChunkReader read = source.Reader();
-  std::atomic<int> reads{0};
-  Target target;
   Shown shown;
-  const std::uint64_t copying = ThreadId();
-  const std::function<void(std::string_view)> record = shown.Sink();
-  const std::function<void(std::string_view)> sink = [&](std::string_view piece) {
-    // On the copying thread itself the next read could never come.
-    const int next = static_cast<int>(shown.chunks.size()) + 2;
-    while (ThreadId() != copying && reads.load() < next) GiveWay();
+  const sys::ChunkSink record = shown.Sink();
+  const std::uint64_t caller = ThreadId();
+  std::atomic<bool> callerWent{false};
+  // The sink takes its first chunk only once the caller has done its own
+  // work; on the caller's own thread that could never come.
+  const sys::ChunkSink sink = [&](std::string_view piece) {
+    while (ThreadId() != caller && !callerWent.load()) GiveWay();
     record(piece);
   };
-  sys::ChunkCopy copy(sink);
-  EXPECT_EQ(copy.Run(
-                [&](char* buffer, std::size_t size, std::size_t& got) {
-                  const unsigned code = read(buffer, size, got);
-                  ++reads;
-                  return code;
-                },
-                target.Writer()),
-            0u);
-  copy.Finish();
-  EXPECT_TRUE(Joined(target.chunks) == source.bytes);
-  EXPECT_TRUE(shown.chunks == target.chunks);
-  for (const std::uint64_t thread : shown.threads) EXPECT_NE(thread, copying);
+  sys::ReadBeside beside(read, sink);
+  callerWent = true;
+  EXPECT_EQ(beside.Finish(source.bytes.size()), 0u);
+  EXPECT_TRUE(Joined(shown.chunks) == source.bytes);
+  for (const std::uint64_t thread : shown.threads) EXPECT_NE(thread, caller);
 }
 
-TEST(ChunkCopy, ReadsOnlyWithoutAWriter) {
-  for (const std::size_t size : {std::size_t{0}, kCopyChunk + 1, 2 * kCopyChunk}) {
-    Source source{Pattern(size)};
-    Shown shown;
-    const std::function<void(std::string_view)> sink = shown.Sink();
-    sys::ChunkCopy copy(sink);
-    EXPECT_EQ(copy.Run(source.Reader(), nullptr), 0u) << size;
-    copy.Finish();
-    EXPECT_TRUE(Joined(shown.chunks) == source.bytes) << size;
-  }
-}
-
-TEST(ChunkCopy, CopiesWithoutASink) {
-  Source source{Pattern(2 * kCopyChunk + 3)};
-  Target target;
-  const std::function<void(std::string_view)> none;
-  sys::ChunkCopy copy(none);
-  EXPECT_EQ(copy.Run(source.Reader(), target.Writer()), 0u);
-  copy.Finish();
-  EXPECT_TRUE(Joined(target.chunks) == source.bytes);
-}
-
-TEST(ChunkCopy, AFailedReadOrWriteGivesItsCodeAfterTheChunksBeforeIt) {
+TEST(ReadBeside, FinishTellsAFailedReadingOrOneOfOtherBytes) {
   struct Case {
-    int readFails;   // the read that fails, or -1
-    int writeFails;  // the write that fails, or -1
+    int readFails;          // the read that fails, or -1
+    std::uint64_t copied;   // what the copy beside says it copied
     unsigned code;
-    std::size_t shown;  // chunks the sink sees
+    std::size_t shown;      // whole chunks the sink sees
   };
+  const std::uint64_t whole = 3 * kCopyChunk;
   const Case cases[] = {
-      {0, -1, sys::kErrorAccessDenied, 0},
-      {2, -1, sys::kErrorIoDevice, 2},
-      {-1, 0, sys::kErrorDiskFull, 0},
-      {-1, 1, sys::kErrorDiskFull, 1},
-      {-1, 3, sys::kErrorIoDevice, 3},
+      {-1, whole, 0, 3},
+      {0, whole, sys::kErrorAccessDenied, 0},
+      {2, whole, sys::kErrorIoDevice, 2},
+      // The file grew or shrank between the two readings.
+      {-1, whole - 1, sys::kErrorInvalidData, 3},
+      {-1, whole + 1, sys::kErrorInvalidData, 3},
   };
   for (const Case& c : cases) {
-    Source source{Pattern(4 * kCopyChunk), kCopyChunk, c.readFails, c.code};
-    Target target{{}, c.writeFails, c.code};
+    Source source{Pattern(whole), kCopyChunk, c.readFails, c.code};
+    const sys::ChunkReader read = source.Reader();
     Shown shown;
-    const std::function<void(std::string_view)> sink = shown.Sink();
-    {
-      sys::ChunkCopy copy(sink);
-      EXPECT_EQ(copy.Run(source.Reader(), target.Writer()), c.code) << c.readFails << c.writeFails;
-    }  // the sink is done once the copy is gone
-    ASSERT_EQ(shown.chunks.size(), c.shown) << c.readFails << c.writeFails;
-    EXPECT_TRUE(shown.chunks == target.chunks) << c.readFails << c.writeFails;
+    const sys::ChunkSink sink = shown.Sink();
+    sys::ReadBeside beside(read, sink);
+    EXPECT_EQ(beside.Finish(c.copied), c.code) << c.readFails << " " << c.copied;
+    EXPECT_EQ(shown.chunks.size(), c.shown) << c.readFails << " " << c.copied;
     EXPECT_TRUE(Joined(shown.chunks) == source.bytes.substr(0, c.shown * kCopyChunk));
   }
 }
 
-TEST(ChunkCopy, WhatTheSinkThrowsReachesTheCopyingThread) {
+TEST(ReadBeside, WhatTheSinkThrowsReachesTheCaller) {
   Source source{Pattern(5 * kCopyChunk)};
-  Target target;
+  const sys::ChunkReader read = source.Reader();
   int calls = 0;
-  const std::function<void(std::string_view)> sink = [&calls](std::string_view) {
+  const sys::ChunkSink sink = [&calls](std::string_view) {
     if (++calls == 2) throw std::runtime_error("sink");
   };
   {
-    sys::ChunkCopy copy(sink);
-    EXPECT_THROW(
-        {
-          copy.Run(source.Reader(), target.Writer());
-          copy.Finish();
-        },
-        std::runtime_error);
+    sys::ReadBeside beside(read, sink);
+    EXPECT_THROW(beside.Finish(source.bytes.size()), std::runtime_error);
   }
   EXPECT_EQ(calls, 2);  // shown nothing more
-  // The next copy of the thread goes through as usual.
+  // The next reading of the thread goes through as usual.
   Source next{Pattern(kCopyChunk + 5, 2)};
+  const sys::ChunkReader nextRead = next.Reader();
   Shown shown;
-  const std::function<void(std::string_view)> nextSink = shown.Sink();
-  sys::ChunkCopy again(nextSink);
-  EXPECT_EQ(again.Run(next.Reader(), nullptr), 0u);
-  again.Finish();
+  const sys::ChunkSink nextSink = shown.Sink();
+  sys::ReadBeside again(nextRead, nextSink);
+  EXPECT_EQ(again.Finish(next.bytes.size()), 0u);
   EXPECT_TRUE(Joined(shown.chunks) == next.bytes);
 }
 
-// A copy made from a callback of another on the same thread keeps to its
-// own buffers: the chunk the outer sink is shown meanwhile stays as it was.
-TEST(ChunkCopy, ACopyWithinACopyKeepsItsOwnBuffers) {
-  Source outer{Pattern(3 * kCopyChunk, 1)};
-  Source inner{Pattern(3 * kCopyChunk, 2)};
-  Shown outerShown, innerShown;
-  std::atomic<bool> innerRead{false};
-  // The outer sink takes its first chunk only once the inner copy has read.
-  const std::function<void(std::string_view)> recordOuter = outerShown.Sink();
-  const std::function<void(std::string_view)> outerSink = [&](std::string_view piece) {
-    while (!innerRead.load()) {
-    }
-    recordOuter(piece);
-  };
-  const std::function<void(std::string_view)> innerSink = innerShown.Sink();
-  const sys::ChunkReader outerRead = outer.Reader(), innerReader = inner.Reader();
-  unsigned innerCode = 99;
-  sys::ChunkCopy copy(outerSink);
-  const unsigned code = copy.Run(
-      [&](char* buffer, std::size_t size, std::size_t& got) {
-        if (outer.reads == 1) {
-          sys::ChunkCopy nested(innerSink);
-          innerCode = nested.Run(
-              [&](char* to, std::size_t most, std::size_t& n) {
-                const unsigned read = innerReader(to, most, n);
-                innerRead = true;
-                return read;
-              },
-              nullptr);
-          nested.Finish();
-        }
-        return outerRead(buffer, size, got);
-      },
-      nullptr);
-  copy.Finish();
-  EXPECT_EQ(code, 0u);
-  EXPECT_EQ(innerCode, 0u);
-  EXPECT_TRUE(Joined(outerShown.chunks) == outer.bytes);
-  EXPECT_TRUE(Joined(innerShown.chunks) == inner.bytes);
+// Two readings of one thread at once, as a copy made from a callback of
+// another would start: each sink sees its own file whole.
+TEST(ReadBeside, TwoReadingsAtOnceEachShowTheirOwnFile) {
+  Source first{Pattern(3 * kCopyChunk, 1)};
+  Source second{Pattern(2 * kCopyChunk + 9, 2)};
+  const sys::ChunkReader firstRead = first.Reader(), secondRead = second.Reader();
+  Shown firstShown, secondShown;
+  const sys::ChunkSink firstSink = firstShown.Sink(), secondSink = secondShown.Sink();
+  sys::ReadBeside outer(firstRead, firstSink);
+  {
+    sys::ReadBeside inner(secondRead, secondSink);
+    EXPECT_EQ(inner.Finish(second.bytes.size()), 0u);
+  }
+  EXPECT_EQ(outer.Finish(first.bytes.size()), 0u);
+  EXPECT_TRUE(Joined(firstShown.chunks) == first.bytes);
+  EXPECT_TRUE(Joined(secondShown.chunks) == second.bytes);
 }
 
 struct Job {
