@@ -25,6 +25,16 @@ unsigned CopyChunks(const ChunkReader& read, const ChunkWriter& write, std::uint
   }
 }
 
+unsigned ShowChunks(const ChunkReader& read, const ChunkSink& sink) {
+  std::uint64_t shown = 0;
+  return CopyChunks(read,
+                    [&sink](const char* data, std::size_t size) {
+                      sink(std::string_view(data, size));
+                      return 0u;
+                    },
+                    shown);
+}
+
 // The worker and its buffer for the readings beside the copies of one
 // thread. Two readings at once take turns: the worker runs one job at a
 // time.

@@ -30,6 +30,10 @@ using ChunkSink = std::function<void(std::string_view)>;
 // `copied` counts the bytes written.
 unsigned CopyChunks(const ChunkReader& read, const ChunkWriter& write, std::uint64_t& copied);
 
+// Shows `sink` the chunks `read` gives until the end, in order, through the
+// same buffer. Returns 0 or the error code of the reading.
+unsigned ShowChunks(const ChunkReader& read, const ChunkSink& sink);
+
 // A file read a second time, through a reader with a position of its own,
 // on a worker thread of the calling thread (made when first needed and
 // kept: under Wine a new thread costs milliseconds), each chunk shown to a

@@ -499,13 +499,7 @@ class PosixFileSystem : public FileSystem {
     if (const unsigned code = ExistingFile(r)) return code;
     FileDescriptor in(::open(r.path.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) return WinErrorFromErrno(errno);
-    std::uint64_t read = 0;
-    return CopyChunks(ReaderOf(in.get()),
-                      [&sink](const char* data, std::size_t size) {
-                        sink(std::string_view(data, size));
-                        return 0u;
-                      },
-                      read);
+    return ShowChunks(ReaderOf(in.get()), sink);
   }
 
   unsigned WriteAll(const std::string& path, std::string_view bytes) override {

@@ -384,13 +384,7 @@ class Win32FileSystem : public FileSystem {
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.valid()) return LastError();
-    std::uint64_t read = 0;
-    return CopyChunks(ReaderOf(file.get()),
-                      [&sink](const char* data, std::size_t size) {
-                        sink(std::string_view(data, size));
-                        return 0u;
-                      },
-                      read);
+    return ShowChunks(ReaderOf(file.get()), sink);
   }
 
   unsigned WriteAll(const std::string& path, std::string_view bytes) override {

@@ -1,6 +1,6 @@
 // A thread beside the caller's that runs the jobs posted to it one at a
-// time, in order, so that work on data already read (hashing it) overlaps
-// the reading and writing of the next.
+// time, in order: work such as hashing a file goes on while the caller
+// copies it.
 #pragma once
 
 namespace sys {

@@ -160,6 +160,19 @@ TEST(CopyChunks, AFailedReadOrWriteGivesItsCodeAfterTheChunksBeforeIt) {
   }
 }
 
+TEST(CopyChunks, ShowsEveryByteInOrderOrTheCodeOfAFailedRead) {
+  for (const Sized& c : kSizes) {
+    Source source{Pattern(c.size), c.most};
+    Shown shown;
+    EXPECT_EQ(sys::ShowChunks(source.Reader(), shown.Sink()), 0u) << c.size;
+    EXPECT_TRUE(Joined(shown.chunks) == source.bytes) << c.size;
+  }
+  Source failing{Pattern(3 * kCopyChunk), kCopyChunk, 1, sys::kErrorIoDevice};
+  Shown shown;
+  EXPECT_EQ(sys::ShowChunks(failing.Reader(), shown.Sink()), sys::kErrorIoDevice);
+  EXPECT_TRUE(Joined(shown.chunks) == failing.bytes.substr(0, kCopyChunk));
+}
+
 TEST(ReadBeside, ShowsTheSinkEveryByteInOrderOnAThreadBesideTheCaller) {
   std::vector<std::uint64_t> sinkThreads;
   for (const Sized& c : kSizes) {
