@@ -40,7 +40,9 @@
 # folder is compared (md5) with the result of the same copies made by cp:
 # both programs must write exactly the same files (the wizard adds its
 # record). One unmeasured run of each comes first. The timings depend on the
-# machine and its load; no test asserts on them.
+# machine and its load (the wizard hashes what it copies on a second thread,
+# which gains nothing while other programs keep every core busy), so the
+# load average is shown at the start and the end; no test asserts on them.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 repeats=${1:-5}
@@ -104,7 +106,8 @@ log=$build/bench-wine-install.log
 : >"$log"
 trap 'rc=$?; e2e_cleanup; if ((rc != 0)); then
   echo "bench-wine-install: failed; the end of $log:" >&2; tail -n 25 "$log" >&2; fi' EXIT
-echo "bench-wine-install: $(wine --version), $PRESET build, $bits, $repeats runs"
+load() { cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo unknown; }
+echo "bench-wine-install: $(wine --version), $PRESET build, $bits, $repeats runs; load average $(load)"
 
 # Row 1 of the car box and the game files it replaces (as e2e.install).
 row=1
@@ -303,6 +306,6 @@ for divisor in 1 "$small"; do
 done
 
 echo
-echo "medians of $repeats runs; $PRESET build, $bits, $(wine --version)${note:+; $note}:"
+echo "medians of $repeats runs; $PRESET build, $bits, $(wine --version)${note:+; $note}; load average at the end $(load):"
 printf '%s\n' "${summary[@]}"
 e2e_finish >/dev/null

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "sys/ChunkCopy.h"
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
 #include "sys/Text.h"
@@ -183,9 +184,50 @@ bool ProcessAlive(std::uint32_t pid) {
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
 }
 
-// Copy sizes: large enough to keep the system busy, small enough to keep
-// memory flat.
-constexpr std::size_t kChunk = 1 << 20;
+// Reads `fd` from where its offset is.
+ChunkReader ReaderOf(int fd) {
+  return [fd](char* buffer, std::size_t size, std::size_t& got) -> unsigned {
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, size);
+      if (n >= 0) {
+        got = static_cast<std::size_t>(n);
+        return 0;
+      }
+      if (errno != EINTR) return WinErrorFromErrno(errno);
+    }
+  };
+}
+
+// Reads `fd` from its start on a position of its own, leaving its offset to
+// another reader.
+ChunkReader ReaderAt(int fd) {
+  return [fd, at = off_t{0}](char* buffer, std::size_t size, std::size_t& got) mutable -> unsigned {
+    for (;;) {
+      const ssize_t n = ::pread(fd, buffer, size, at);
+      if (n >= 0) {
+        got = static_cast<std::size_t>(n);
+        at += n;
+        return 0;
+      }
+      if (errno != EINTR) return WinErrorFromErrno(errno);
+    }
+  };
+}
+
+// Writes a chunk whole to `fd`.
+ChunkWriter WriterOf(int fd) {
+  return [fd](const char* data, std::size_t size) -> unsigned {
+    for (std::size_t written = 0; written < size;) {
+      const ssize_t n = ::write(fd, data + written, size - written);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return WinErrorFromErrno(errno);
+      }
+      written += static_cast<std::size_t>(n);
+    }
+    return 0;
+  };
+}
 
 class PosixFileSystem : public FileSystem {
  public:
@@ -457,32 +499,13 @@ class PosixFileSystem : public FileSystem {
     if (const unsigned code = ExistingFile(r)) return code;
     FileDescriptor in(::open(r.path.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) return WinErrorFromErrno(errno);
-    std::vector<char> buffer(kChunk);
-    for (;;) {
-      const ssize_t n = ::read(in.get(), buffer.data(), buffer.size());
-      if (n == 0) return 0;
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return WinErrorFromErrno(errno);
-      }
-      sink(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
-    }
+    return ShowChunks(ReaderOf(in.get()), sink);
   }
 
   unsigned WriteAll(const std::string& path, std::string_view bytes) override {
     const Resolved dst = Resolve(path);
     if (const unsigned code = TargetRefusal(dst, /*keepExisting=*/false)) return code;
-    const auto fill = [&](int out) -> unsigned {
-      for (std::size_t written = 0; written < bytes.size();) {
-        const ssize_t w = ::write(out, bytes.data() + written, bytes.size() - written);
-        if (w < 0) {
-          if (errno == EINTR) continue;
-          return WinErrorFromErrno(errno);
-        }
-        written += static_cast<std::size_t>(w);
-      }
-      return 0;
-    };
+    const auto fill = [&](int out) { return WriterOf(out)(bytes.data(), bytes.size()); };
     std::string temp;
     if (const unsigned code = WriteTemporary(dst.path, fill, temp)) return code;
     return PlaceOrDiscard(temp, dst, /*keepExisting=*/false);
@@ -615,19 +638,22 @@ class PosixFileSystem : public FileSystem {
     return found;
   }
 
-  // Copies the whole of `in` to `out`, in the kernel where it can unless
-  // `sink` must see each byte.
-  static unsigned CopyData(int in, int out, off_t size,
-                           const std::function<void(std::string_view)>& sink) {
+  // Copies the whole of `in` to `out`, in the kernel where it can;
+  // `copied` counts the bytes.
+  static unsigned CopyData(int in, int out, off_t size, std::uint64_t& copied) {
+    copied = 0;
     off_t done = 0;
-    bool kernel = !sink;
+    bool kernel = true;
     while (kernel) {
-      const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kChunk * 16, 0);
+      const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kCopyChunk * 16, 0);
       if (n > 0) {
         done += n;
         continue;
       }
-      if (n == 0 && (done >= size || done > 0)) return 0;
+      if (n == 0 && (done >= size || done > 0)) {
+        copied = static_cast<std::uint64_t>(done);
+        return 0;
+      }
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP &&
           errno != EBADF) {
@@ -635,45 +661,36 @@ class PosixFileSystem : public FileSystem {
       }
       kernel = false;  // not supported here, or a file that reports no data
     }
-    kernel = done == 0 && !sink;
+    kernel = done == 0;
     while (kernel) {
-      const ssize_t n = ::sendfile(out, in, nullptr, kChunk * 16);
+      const ssize_t n = ::sendfile(out, in, nullptr, kCopyChunk * 16);
       if (n > 0) {
         done += n;
         continue;
       }
-      if (n == 0 && done > 0) return 0;
+      if (n == 0 && done > 0) {
+        copied = static_cast<std::uint64_t>(done);
+        return 0;
+      }
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && errno != EINVAL && errno != ENOSYS) return WinErrorFromErrno(errno);
       kernel = false;
     }
-    std::vector<char> buffer(kChunk);
-    for (;;) {
-      const ssize_t n = ::read(in, buffer.data(), buffer.size());
-      if (n == 0) return 0;
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return WinErrorFromErrno(errno);
-      }
-      for (ssize_t written = 0; written < n;) {
-        const ssize_t w =
-            ::write(out, buffer.data() + written, static_cast<std::size_t>(n - written));
-        if (w < 0) {
-          if (errno == EINTR) continue;
-          return WinErrorFromErrno(errno);
-        }
-        written += w;
-      }
-      if (sink) sink(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
-    }
+    // On from where the kernel stopped, if it began at all.
+    const unsigned code = CopyChunks(ReaderOf(in), WriterOf(out), copied);
+    copied += static_cast<std::uint64_t>(done);
+    return code;
   }
 
   // Writes a new file beside `target` through `fill` and puts it on the
   // disk before it may take `target`'s place, so that a failure or a power
   // cut never leaves a half-written or empty file under that name; `temp`
-  // is its path. After a failure nothing of it is left.
+  // is its path. After a failure nothing of it is left. `settle`, if any,
+  // has the last word once the file is on the disk: a code it returns, or
+  // what it throws, discards the file too.
   static unsigned WriteTemporary(const std::string& target,
-                                 const std::function<unsigned(int)>& fill, std::string& temp) {
+                                 const std::function<unsigned(int)>& fill, std::string& temp,
+                                 const std::function<unsigned()>& settle = nullptr) {
     temp.clear();
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
@@ -691,6 +708,7 @@ class PosixFileSystem : public FileSystem {
     unsigned error = fill(out.get());
     if (error == 0 && ::fdatasync(out.get()) != 0) error = WinErrorFromErrno(errno);
     if (error == 0 && ::close(out.release()) != 0) error = WinErrorFromErrno(errno);
+    if (error == 0 && settle) error = settle();
     if (error != 0) return error;
     guard.Keep();
     temp = name;
@@ -707,8 +725,14 @@ class PosixFileSystem : public FileSystem {
     struct stat st {};
     if (::fstat(in.get(), &st) != 0) return WinErrorFromErrno(errno);
     if (S_ISDIR(st.st_mode)) return kErrorAccessDenied;
-    return WriteTemporary(
-        target, [&](int out) { return CopyData(in.get(), out, st.st_size, sink); }, temp);
+    std::uint64_t copied = 0;
+    const auto fill = [&](int out) { return CopyData(in.get(), out, st.st_size, copied); };
+    if (!sink) return WriteTemporary(target, fill, temp);
+    // The sink reads the source again on a thread of its own, while the
+    // copy is made (in the kernel where it can be) and flushed.
+    const ChunkReader again = ReaderAt(in.get());
+    ReadBeside beside(again, sink);
+    return WriteTemporary(target, fill, temp, [&] { return beside.Finish(copied); });
   }
 
   // Puts the finished temporary file in place of `dst` in one step. No retry

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "sys/ChunkCopy.h"
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
 #include "sys/Text.h"
@@ -126,16 +127,49 @@ class Win32Hold : public FileSystem::Hold {
   Handle handle_;
 };
 
-// Copy sizes: large enough to keep the disk busy, small enough to keep
-// memory flat.
-constexpr DWORD kChunk = 1 << 20;
+// Reads `file` from where its file pointer is.
+ChunkReader ReaderOf(HANDLE file) {
+  return [file](char* buffer, std::size_t size, std::size_t& got) -> unsigned {
+    DWORD read = 0;
+    if (!ReadFile(file, buffer, static_cast<DWORD>(size), &read, nullptr)) return LastError();
+    got = read;
+    return 0;
+  };
+}
 
-// One chunk buffer per thread for every copy and read: under Wine each fresh
-// megabyte costs a round of page mapping, which made copying twice as slow.
-// (No sink reads another file meanwhile.)
-char* ChunkBuffer() {
-  thread_local std::vector<char> buffer(kChunk);
-  return buffer.data();
+// Reads `file` from its start on a position of its own, so that two
+// readers of one handle, on two threads, keep out of each other's way (a
+// read at an offset moves the file pointer too).
+ChunkReader ReaderAt(HANDLE file) {
+  return [file, at = std::uint64_t{0}](char* buffer, std::size_t size,
+                                       std::size_t& got) mutable -> unsigned {
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(at);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD read = 0;
+    if (!ReadFile(file, buffer, static_cast<DWORD>(size), &read, &where)) {
+      if (GetLastError() != ERROR_HANDLE_EOF) return LastError();
+      read = 0;
+    }
+    got = read;
+    at += read;
+    return 0;
+  };
+}
+
+// Writes a chunk whole to `file`.
+ChunkWriter WriterOf(HANDLE file) {
+  return [file](const char* data, std::size_t size) -> unsigned {
+    for (std::size_t written = 0; written < size;) {
+      DWORD n = 0;
+      if (!WriteFile(file, data + written, static_cast<DWORD>(size - written), &n, nullptr)) {
+        return LastError();
+      }
+      if (n == 0) return kErrorDiskFull;
+      written += n;
+    }
+    return 0;
+  };
 }
 
 class Win32FileSystem : public FileSystem {
@@ -350,13 +384,7 @@ class Win32FileSystem : public FileSystem {
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.valid()) return LastError();
-    char* const buffer = ChunkBuffer();
-    for (;;) {
-      DWORD read = 0;
-      if (!ReadFile(file.get(), buffer, kChunk, &read, nullptr)) return LastError();
-      if (read == 0) return 0;
-      sink(std::string_view(buffer, read));
-    }
+    return ShowChunks(ReaderOf(file.get()), sink);
   }
 
   unsigned WriteAll(const std::string& path, std::string_view bytes) override {
@@ -364,13 +392,10 @@ class Win32FileSystem : public FileSystem {
     const sys::WideString target = Wide(path);
     if (const unsigned code = TargetRefusal(target, /*keepExisting=*/false)) return code;
     const auto fill = [&](HANDLE out) -> unsigned {
-      for (std::size_t written = 0; written < bytes.size();) {
-        const DWORD piece =
-            static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, kChunk));
-        DWORD n = 0;
-        if (!WriteFile(out, bytes.data() + written, piece, &n, nullptr)) return LastError();
-        if (n == 0) return kErrorDiskFull;
-        written += n;
+      const ChunkWriter write = WriterOf(out);
+      for (std::size_t written = 0; written < bytes.size(); written += kCopyChunk) {
+        const std::size_t piece = std::min(bytes.size() - written, kCopyChunk);
+        if (const unsigned code = write(bytes.data() + written, piece)) return code;
       }
       return 0;
     };
@@ -470,10 +495,13 @@ class Win32FileSystem : public FileSystem {
   // folder is the last step) and puts it on the disk before it may take
   // `target`'s place, so that a failure or a power cut never leaves a
   // half-written or empty file under that name; `temp` is its path. After a
-  // failure nothing of it is left.
+  // failure nothing of it is left. `settle`, if any, has the last word once
+  // the file is on the disk: a code it returns, or what it throws, discards
+  // the file too.
   static unsigned WriteTemporary(const sys::WideString& target,
                                  const std::function<unsigned(HANDLE)>& fill,
-                                 sys::WideString& temp) {
+                                 sys::WideString& temp,
+                                 const std::function<unsigned()>& settle = nullptr) {
     temp.clear();
     std::size_t cut = target.find_last_of(L"\\/");
     if (cut == sys::WideString::npos && target.size() >= 2 && target[1] == L':') cut = 1;
@@ -495,6 +523,7 @@ class Win32FileSystem : public FileSystem {
     unsigned error = fill(out.get());
     if (error == 0 && !FlushFileBuffers(out.get())) error = LastError();
     if (!out.Close() && error == 0) error = LastError();
+    if (error == 0 && settle) error = settle();
     if (error != 0) return error;
     guard.Keep();
     temp = name;
@@ -507,17 +536,29 @@ class Win32FileSystem : public FileSystem {
   static unsigned StageWide(const sys::WideString& source, const sys::WideString& target,
                             sys::WideString& temp,
                             const std::function<void(std::string_view)>& sink) {
+    // Not shared for writing: no one changes the file while it is read.
     Handle in(CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                           nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!in.valid()) return LastError();
+    std::uint64_t copied = 0;
+    if (!sink) {
+      return WriteTemporary(
+          target,
+          [&](HANDLE out) {
+            const unsigned code = CopyChunks(ReaderOf(in.get()), WriterOf(out), copied);
+            in.Close();  // not held while the copy is flushed
+            return code;
+          },
+          temp);
+    }
+    // The sink reads the source again on a thread of its own, while the
+    // copy is made and flushed; the source stays open until it is done.
+    const ChunkReader again = ReaderAt(in.get());
+    ReadBeside beside(again, sink);
     return WriteTemporary(
         target,
-        [&](HANDLE out) {
-          const unsigned copied = CopyData(in.get(), out, sink);
-          in.Close();  // not held while the copy is flushed
-          return copied;
-        },
-        temp);
+        [&](HANDLE out) { return CopyChunks(ReaderAt(in.get()), WriterOf(out), copied); }, temp,
+        [&] { return beside.Finish(copied); });
   }
 
   // Puts the finished temporary file in `target`'s place in one step; a
@@ -542,26 +583,6 @@ class Win32FileSystem : public FileSystem {
     const unsigned error = PlaceWide(temp, target, keepExisting, retryMs);
     if (error != 0) Discard(temp);
     return error;
-  }
-
-  // Copies the rest of `in` to `out`, showing `sink` each piece written.
-  static unsigned CopyData(HANDLE in, HANDLE out,
-                           const std::function<void(std::string_view)>& sink) {
-    char* const buffer = ChunkBuffer();
-    for (;;) {
-      DWORD read = 0;
-      if (!ReadFile(in, buffer, kChunk, &read, nullptr)) return LastError();
-      if (read == 0) return 0;
-      for (DWORD written = 0; written < read;) {
-        DWORD n = 0;
-        if (!WriteFile(out, buffer + written, read - written, &n, nullptr)) {
-          return LastError();
-        }
-        if (n == 0) return kErrorDiskFull;
-        written += n;
-      }
-      if (sink) sink(std::string_view(buffer, read));
-    }
   }
 
   static unsigned counter_;

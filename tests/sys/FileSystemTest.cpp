@@ -943,6 +943,30 @@ TEST_F(FileSystemTest, StagesACopyBesideItsTargetShowingEveryByte) {
   EXPECT_EQ(System().ListFiles(temp_.Path("out")), (std::vector<std::string>{"old.txt", "ro.txt"}));
 }
 
+// Around the edges of the copy buffers, whose sink runs beside the copy:
+// every byte is shown once, in order, before the call returns, and reads
+// back the same way.
+TEST_F(FileSystemTest, StagesAndReadsEverySizeShowingEveryByteInOrder) {
+  constexpr std::size_t kChunk = std::size_t{1} << 20;
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, kChunk - 1, kChunk, kChunk + 1,
+                                 3 * kChunk + 5}) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 31 + size) >> 9);
+    temp_.Write("data\\sized.bin", bytes);
+    std::string staged, seen;
+    ASSERT_EQ(System().Stage(temp_.Path("data\\sized.bin"), temp_.Path("out\\sized.bin"), staged,
+                             [&seen](std::string_view piece) { seen += piece; }),
+              0u)
+        << size;
+    EXPECT_TRUE(seen == bytes) << size;
+    std::string read;
+    EXPECT_EQ(System().ReadChunks(staged, [&read](std::string_view piece) { read += piece; }), 0u)
+        << size;
+    EXPECT_TRUE(read == bytes) << size;
+    EXPECT_EQ(System().RemoveFile(staged), 0u) << size;
+  }
+}
+
 TEST_F(FileSystemTest, FailedStageLeavesNothingBehind) {
   struct Case {
     const char* from;
