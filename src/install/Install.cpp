@@ -1,5 +1,6 @@
 #include "install/Install.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -192,9 +193,10 @@ class Run {
     sys::Sha256 sha;
     const bool known = !hash.empty();
     std::string staged;
-    unsigned code = fs_.Stage(from, to, staged, [&](std::string_view piece) {
-      if (!known) sha.Update(piece);
-    });
+    // No sink when the hash is known: the file is then read only once.
+    std::function<void(std::string_view)> sink;
+    if (!known) sink = [&sha](std::string_view piece) { sha.Update(piece); };
+    unsigned code = fs_.Stage(from, to, staged, sink);
     if (code != 0) return code;
     code = fs_.Place(staged, to, /*keepExisting=*/true);
     if (code != 0) {
@@ -299,10 +301,9 @@ class Run {
       const std::string key = sys::winpath::ComparedPath(planned.source);
       const auto known = hashes.find(key);
       sys::Sha256 sha;
-      const unsigned code = fs_.Stage(planned.source, planned.target, file.staged,
-                                      [&](std::string_view piece) {
-                                        if (known == hashes.end()) sha.Update(piece);
-                                      });
+      std::function<void(std::string_view)> sink;
+      if (known == hashes.end()) sink = [&sha](std::string_view piece) { sha.Update(piece); };
+      const unsigned code = fs_.Stage(planned.source, planned.target, file.staged, sink);
       if (code != 0) {
         file.staged.clear();
         failure = Failure{planned.target, planned.source, code};

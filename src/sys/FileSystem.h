@@ -130,7 +130,7 @@ class FileSystem {
 
   // Copies `from` into a new temporary file (named as TemporaryFileName gives
   // it) in the folder of `to`, flushed to disk, passing every byte copied to
-  // `sink` in order; `staged` is its full path. `to` itself is not touched.
+  // `sink` (when there is one) in order; `staged` is its full path. `to` itself is not touched.
   // The platforms' own show `sink` the source read a second time, on a
   // thread of their own while the copy is made and flushed, all before the
   // call returns; 13 (invalid data) when that reading found another length

@@ -148,8 +148,10 @@ class FakeFileSystem : public sys::FileSystem {
     const std::string key = Key(to);
     ++staged_;
     staged = Normal(to).substr(0, Normal(to).rfind('\\') + 1) + sys::TemporaryFileName(1, staged_);
-    sink(std::string_view(content).substr(0, content.size() / 2));
-    sink(std::string_view(content).substr(content.size() / 2));
+    if (sink) {
+      sink(std::string_view(content).substr(0, content.size() / 2));
+      sink(std::string_view(content).substr(content.size() / 2));
+    }
     entries_.insert_or_assign(Key(staged), Node{staged, false, content});
     sources_[Key(staged)] = from;
     return 0;
