@@ -2,6 +2,9 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <exception>
+#include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,41 @@
 namespace __gnu_cxx {
 void __verbose_terminate_handler() { std::abort(); }
 }  // namespace __gnu_cxx
+
+// The containers' own throws, which only a bug or an exhausted memory can
+// reach. The runtime's throw them as std::logic_error and its kin, whose
+// text lives in the old reference-counted string: that string class whole,
+// with the random-number device its file brings, would be 45 KiB of the
+// program. These throw the same messages without it; the application's
+// error guard shows them as it shows any other.
+namespace {
+
+class LibraryFault : public std::exception {
+ public:
+  explicit LibraryFault(const char* what) : what_(what) {}
+  const char* what() const noexcept override { return what_; }
+
+ private:
+  const char* what_;  // the library passes literals only
+};
+
+}  // namespace
+
+namespace std {
+void __throw_bad_alloc() { throw bad_alloc(); }
+void __throw_bad_array_new_length() { throw bad_array_new_length(); }
+void __throw_bad_function_call() { throw bad_function_call(); }
+void __throw_logic_error(const char* what) { throw LibraryFault(what); }
+void __throw_domain_error(const char* what) { throw LibraryFault(what); }
+void __throw_invalid_argument(const char* what) { throw LibraryFault(what); }
+void __throw_length_error(const char* what) { throw LibraryFault(what); }
+void __throw_out_of_range(const char* what) { throw LibraryFault(what); }
+void __throw_out_of_range_fmt(const char* format, ...) { throw LibraryFault(format); }
+void __throw_runtime_error(const char* what) { throw LibraryFault(what); }
+void __throw_range_error(const char* what) { throw LibraryFault(what); }
+void __throw_overflow_error(const char* what) { throw LibraryFault(what); }
+void __throw_underflow_error(const char* what) { throw LibraryFault(what); }
+}  // namespace std
 
 namespace {
 

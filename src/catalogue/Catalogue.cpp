@@ -1,8 +1,8 @@
 #include "catalogue/Catalogue.h"
 
-#include <stdexcept>
 #include <string_view>
 
+#include "sys/Errors.h"
 #include "sys/FileSystem.h"
 #include "sys/Text.h"
 
@@ -227,19 +227,19 @@ std::vector<std::string> ExpandNames(std::string_view cell, int count) {
   std::string name(cell.substr(0, dots));
   const std::size_t ext = name.rfind(kExtension);
   if (ext == std::string::npos || ext == 0 || ext + kExtension.size() != name.size()) {
-    throw std::logic_error("catalogue: no numbered model name in " + std::string(cell));
+    throw sys::Fault("catalogue: no numbered model name in " + std::string(cell));
   }
   char& digit = name[ext - 1];
   std::vector<std::string> names;
   for (int i = 0; i < count; ++i) {
     if (i > 0) ++digit;
     if (digit < '0' || digit > '9') {
-      throw std::logic_error("catalogue: model number runs out in " + std::string(cell));
+      throw sys::Fault("catalogue: model number runs out in " + std::string(cell));
     }
     names.push_back(name);
   }
   if (names.back() != last) {
-    throw std::logic_error("catalogue: rows do not end on the last name in " + std::string(cell));
+    throw sys::Fault("catalogue: rows do not end on the last name in " + std::string(cell));
   }
   return names;
 }
@@ -255,7 +255,7 @@ std::vector<Row> Build() {
   std::vector<bool> seen(kRowCount, false);
   auto claim = [&](int index) -> Row& {
     if (index < 0 || index >= kRowCount || seen[index]) {
-      throw std::logic_error("catalogue: row " + std::to_string(index) +
+      throw sys::Fault("catalogue: row " + std::to_string(index) +
                              " given twice or out of range");
     }
     seen[index] = true;
@@ -273,11 +273,11 @@ std::vector<Row> Build() {
     const int count = line.last - line.first + 1;
     const std::vector<std::string> colours = Split(line.colours);
     if (!colours.empty() && static_cast<int>(colours.size()) != count) {
-      throw std::logic_error(std::string("catalogue: colour count of ") + line.model);
+      throw sys::Fault(std::string("catalogue: colour count of ") + line.model);
     }
     const std::vector<std::string> sounds = Split(line.sounds);
     if (!sounds.empty() && sounds.size() != 4) {
-      throw std::logic_error(std::string("catalogue: sound names of ") + line.model);
+      throw sys::Fault(std::string("catalogue: sound names of ") + line.model);
     }
     const auto model1 = ExpandNames(line.model1, count);
     const auto model2 = ExpandNames(line.model2, count);
@@ -305,12 +305,12 @@ std::vector<Row> Build() {
   for (const Section& section : kSections) {
     for (int i = section.firstCar; i <= section.lastCar; ++i) {
       if (!seen[i] || rows[i].kind != RowKind::Car) {
-        throw std::logic_error("catalogue: row " + std::to_string(i) + " is not a car");
+        throw sys::Fault("catalogue: row " + std::to_string(i) + " is not a car");
       }
     }
   }
   for (int i = 0; i < kRowCount; ++i) {
-    if (!seen[i]) throw std::logic_error("catalogue: row " + std::to_string(i) + " missing");
+    if (!seen[i]) throw sys::Fault("catalogue: row " + std::to_string(i) + " missing");
   }
   return rows;
 }

@@ -1,8 +1,9 @@
 // The two kinds of error that end an event handler and reach the error box.
 #pragma once
 
-#include <stdexcept>
+#include <exception>
 #include <string>
+#include <utility>
 
 namespace sys {
 
@@ -34,10 +35,23 @@ enum WinError : unsigned {
   kErrorIoDevice = 1117,
 };
 
-// An error shown to the user as it is; the text is UTF-8.
-class Error : public std::runtime_error {
+// An error shown to the user as it is; the text is UTF-8. Not a
+// std::runtime_error: that one keeps its text in a string type of its own,
+// and the shipped program would carry a second whole string class for it.
+class Error : public std::exception {
  public:
-  explicit Error(const std::string& text) : std::runtime_error(text) {}
+  explicit Error(std::string text) : text_(std::move(text)) {}
+  const char* what() const noexcept override { return text_.c_str(); }
+
+ private:
+  std::string text_;
+};
+
+// A fault of the program itself (a design or table that does not add up),
+// never of the player's input.
+class Fault : public Error {
+ public:
+  using Error::Error;
 };
 
 // An I/O failure carrying the system error code; its text is the German

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <utility>
 
 #include "catalogue/Catalogue.h"
@@ -56,7 +55,7 @@ TForm1::TForm1(Application& app, Wizard& wizardRun)
     const char* caption = PageCaption(static_cast<Page>(i));
     if (static_cast<std::size_t>(i) >= pages.size() ||
         pages[static_cast<std::size_t>(i)]->text() != caption)
-      throw std::logic_error(std::string("TabbedNotebook1 has no page ") + caption + " at " +
+      throw sys::Fault(std::string("TabbedNotebook1 has no page ") + caption + " at " +
                              std::to_string(i));
   }
   OnShow = [this] { FormShow(); };

@@ -527,7 +527,7 @@ void Form::ApplyDpi(Control& control) {
 
 void Form::WrongComponent(std::string_view name, bool exists) const {
   const std::string named(name);
-  throw std::logic_error(exists
+  throw sys::Fault(exists
                              ? "component " + named + " of " + this->name() + " is of another kind"
                              : "no component " + named + " in " + this->name());
 }

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "sys/Bitmap.h"
+#include "sys/Errors.h"
 
 namespace sys {
 class FileSystem;
@@ -501,7 +501,7 @@ void On(Form& form, Control& sender) {
   auto* owner = static_cast<Owner*>(&form);
 #endif
   if (owner == nullptr) {
-    throw std::logic_error("a handler of another form is wired to " + sender.name());
+    throw sys::Fault("a handler of another form is wired to " + sender.name());
   }
   (owner->*Method)(sender);
 }

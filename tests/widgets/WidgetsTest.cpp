@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
 #include "widgets/Headless.h"
@@ -191,7 +189,7 @@ TEST_F(WidgetsTest, WiringMistakesFailLoudly) {
     try {
       form.Get<Button>(l.name);
       ADD_FAILURE() << l.name;
-    } catch (const std::logic_error& e) {
+    } catch (const sys::Fault& e) {
       EXPECT_STREQ(e.what(), l.message);
     }
   }
