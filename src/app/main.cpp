@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 #include <exception>
-#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -58,7 +57,6 @@ class LibraryFault : public std::exception {
 namespace std {
 void __throw_bad_alloc() { throw bad_alloc(); }
 void __throw_bad_array_new_length() { throw bad_array_new_length(); }
-void __throw_bad_function_call() { throw bad_function_call(); }
 void __throw_logic_error(const char* what) { throw LibraryFault(what); }
 void __throw_domain_error(const char* what) { throw LibraryFault(what); }
 void __throw_invalid_argument(const char* what) { throw LibraryFault(what); }
