@@ -181,9 +181,11 @@ plan() {  # package game template
   printf '%s\t%s\n' "$pkg/quorrel.exe" "$b/quorrel.exe"
 }
 
-# Every file below a folder with its md5, the wizard's record left out.
+# Every file below a folder with its md5, the wizard's record and logs left
+# out.
 manifest() {  # folder
-  (cd "$1" && find . -type f ! -path ./install_backup/quorrel-record.txt -print0 |
+  (cd "$1" && find . -type f ! -path ./install_backup/quorrel-record.txt \
+    ! -path './install_backup/quorrel-logs/*' -print0 |
     sort -z | xargs -0 md5sum)
 }
 
