@@ -368,8 +368,8 @@ class Checker {
                     "of the package");
         continue;
       }
-      // A link that stays inside is checked where its target lies.
       if (!entry.folder) files_.push_back(rel);
+      // A link that stays inside is checked where its target lies.
       if (entry.folder && !entry.link && depth < kMaxDepth) {
         Walk(rel, location.real, depth + 1, seen);
       } else if (!entry.folder && Key(rel).compare(0, 5, "maps\\") == 0) {
