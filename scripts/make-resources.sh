@@ -25,8 +25,11 @@ pkg=demo/package
 rm -rf "$pkg"
 mkdir -p "$pkg"/{models,maps,color,cars,sounds,tables}
 
-# Package text files are code page 1252 with CR LF line ends.
+# Package text files have CR LF line ends; setup.ini is code page 1252 (its
+# text is ASCII), the read-me UTF-8 with a byte-order mark, which shows its
+# letters the same on every player's Windows.
 cp1252() { iconv -f UTF-8 -t CP1252 | sed 's/$/\r/'; }
+utf8_marked() { printf '\xEF\xBB\xBF'; sed 's/$/\r/'; }
 
 cp1252 >"$pkg/setup.ini" <<'EOF'
 Demo Roadster, Quorrel Demo Team, demo@example.invalid
@@ -37,7 +40,7 @@ roadster_interior.tga
 roadster_wheels.tga
 EOF
 
-cp1252 >"$pkg/readme.txt" <<'EOF'
+utf8_marked >"$pkg/readme.txt" <<'EOF'
 [deutsch]
 1=Demo Roadster - Beispielpaket für Quorrel.
 2=Dieses Paket enthält nur Platzhalterdateien, kein echtes Auto.

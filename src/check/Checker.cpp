@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "check/NearMiss.h"
 #include "i18n/Texts.h"
 #include "package/Package.h"
 #include "sys/Bitmap.h"
@@ -293,6 +294,7 @@ class Checker {
     CheckSounds();
     CheckCase("tables\\vehicles.bin");
     CheckUnusedTextures();
+    CheckMisplaced();
     return std::move(findings_);
   }
 
@@ -342,9 +344,11 @@ class Checker {
       // Where an entry leads is asked of every one, not only of those the
       // listing calls links: Wine shows a Linux link to a file as a file.
       sys::FileSystem::Location location;
-      // A device name would open the device on Windows; such a name is
-      // never used for anything, so only its listing is believed.
-      const bool probe = !entry.special && package::IsSafeName(entry.name);
+      // A device name would open the device on Windows, and a name ending in
+      // a blank or dot would find another entry (Windows drops those); such
+      // a name is never used for anything, so only its listing is believed.
+      const bool probe = !entry.special && package::IsSafeName(entry.name) &&
+                         entry.name.back() != ' ' && entry.name.back() != '.';
       if (probe) location = real_.Locate(dir_ + rel);
       const bool outside = probe && !root_.empty() ? !IsUnder(location.real, root_) : entry.link;
       if (!entry.special && outside) {
@@ -364,6 +368,7 @@ class Checker {
                     "of the package");
         continue;
       }
+      if (!entry.folder) files_.push_back(rel);
       // A link that stays inside is checked where its target lies.
       if (entry.folder && !entry.link && depth < kMaxDepth) {
         Walk(rel, location.real, depth + 1, seen);
@@ -450,19 +455,18 @@ class Checker {
     }
   }
 
-  // No setup.ini, but one folder inside holds a package: the archive was
-  // made of the folder rather than of its content.
+  // No setup.ini, but a folder below holds a package: the archive was made
+  // of the folder rather than of its content.
   bool CheckNested() {
-    std::vector<std::string> folders;
-    for (const std::string& name : fs_.ListFolders(dir_))
-      if (!package::IsJunkName(name)) folders.push_back(name);
-    if (folders.size() != 1 || !fs_.IsFile(dir_ + folders[0] + "\\setup.ini")) return false;
+    const std::string folder = package::FindNestedPackage(fs_, dir_);
+    if (folder.empty()) return false;
+    const auto depth = std::count(folder.begin(), folder.end(), '\\');
     Error("package-nested", "setup.ini",
-          "not here but in " + folders[0] +
-              "\\: the package is one folder too deep, and the wizard beside it would open on "
-              "its error page; check " +
-              folders[0] + "\\ instead, and pack what is inside it",
-          0, folders[0] + "\\setup.ini");
+          "not here but in " + folder + ": the package is " +
+              (depth == 1 ? std::string("one folder") : std::to_string(depth) + " folders") +
+              " too deep, and the wizard beside it would open on its error page; check " +
+              folder + " instead, and pack what is inside it",
+          0, folder + "setup.ini");
     return true;
   }
 
@@ -494,13 +498,21 @@ class Checker {
                   "\xEF\xBF\xBD there",
               LineOf(bytes, invalid));
     } else if (multiByte) {
-      // Pure 8-bit text is what the code page is for; UTF-8 letters with
-      // one bad byte turn the whole file into 8-bit text.
+      // UTF-8 letters with one bad byte turn the whole file into 8-bit text.
       Warning("text-encoding", file,
               std::string("byte ") + byte +
                   " on this line is not UTF-8, so the wizard reads the whole file in the "
                   "player's 8-bit code page and the UTF-8 letters elsewhere show garbled; save "
                   "the whole file as UTF-8",
+              LineOf(bytes, invalid));
+    } else {
+      // 8-bit text: right only where the player's code page is the author's.
+      Warning("text-encoding", file,
+              std::string("8-bit text (byte ") + byte +
+                  " on this line is neither ASCII nor UTF-8): its letters beyond ASCII show as "
+                  "the player's Windows code page has them, so they come out right only on a "
+                  "Windows of the author's code page; save it as UTF-8 with a byte-order mark, "
+                  "which the wizard reads the same on every Windows",
               LineOf(bytes, invalid));
     }
   }
@@ -552,8 +564,11 @@ class Checker {
     }
     if (!fs_.IsFile(dir_ + path)) {
       // Fenced off, and reported so.
-      if (!fs_.Blocked(dir_ + path))
-        Error("file-missing", "setup.ini", path + " is not in the package", line, path);
+      if (!fs_.Blocked(dir_ + path)) {
+        Error("file-missing", "setup.ini",
+              path + " is not in the package" + DidYouMean(FindNearMisses(path, files_)), line,
+              path);
+      }
       return;
     }
     if (IsEmptyFile(path)) {
@@ -738,6 +753,32 @@ class Checker {
     }
   }
 
+  // Files where the wizard never looks, in a package with its setup.ini.
+  void CheckMisplaced() {
+    if (!fs_.IsFile(dir_ + "setup.ini")) return;  // not a package: nothing is misplaced yet
+    const bool tables = fs_.IsFile(dir_ + "tables\\vehicles.bin");
+    for (const std::string& rel : files_) {
+      const std::string key = Key(rel);
+      const std::size_t cut = key.rfind('\\');
+      const std::string name = cut == std::string::npos ? key : key.substr(cut + 1);
+      if (name == "vehicles.bin" && key != "tables\\vehicles.bin") {
+        Warning("file-misplaced", rel,
+                tables ? "never installed: the wizard takes only tables\\vehicles.bin; leave "
+                         "this one out"
+                       : "never installed: the wizard takes vehicles.bin only from tables\\; "
+                         "move it to tables\\vehicles.bin");
+      } else if (name == "setup.ini" && cut != std::string::npos) {
+        Warning("file-misplaced", rel,
+                "a second setup.ini: the wizard reads only the one at the package's top; leave "
+                "this one out, or make its folder a package of its own");
+      } else if (package::IsArchiveName(name)) {
+        Warning("file-misplaced", rel,
+                "an archive inside the package: the wizard never unpacks it; put what the car "
+                "needs into the package unpacked, or leave it out");
+      }
+    }
+  }
+
   std::vector<sys::FileSystem::Entry> SortedEntries(const sys::FileSystem& fs,
                                                     const std::string& folder) const {
     std::vector<sys::FileSystem::Entry> entries =
@@ -754,6 +795,7 @@ class Checker {
   std::vector<Finding> findings_;
   std::set<std::string> caseReported_;
   std::vector<std::string> mapFiles_;  // files below maps\, as spelt
+  std::vector<std::string> files_;     // every file the survey saw, as spelt
   std::set<std::string> textureKeys_;  // maps\ paths named in setup.ini
   bool setupRead_ = false;
 };

@@ -213,7 +213,25 @@ void Fill(std::string& text, const std::string& field, const std::string& value)
   if (at != std::string::npos) text.replace(at, field.size(), value);
 }
 
+// {folder} is filled in; by language.
+constexpr const char* kNested[kLanguageCount] = {
+    "setup.ini liegt nicht hier, sondern im Ordner „{folder}“. Starten Sie das Programm aus "
+    "diesem Ordner; fehlt es dort, kopieren Sie es hinein.",
+    "setup.ini is not here but in the folder \"{folder}\". Start the program from that folder; "
+    "if it is not there, copy it in.",
+    "setup.ini není zde, ale ve složce „{folder}“. Spusťte program z této složky; pokud tam "
+    "chybí, zkopírujte ho tam.",
+    "setup.ini n´est pas ici mais dans le dossier « {folder} ». Lancez le programme depuis ce "
+    "dossier ; s´il n´y est pas, copiez-le dedans.",
+};
+
 }  // namespace
+
+std::string SetupNested(Language language, const std::string& folder) {
+  std::string text = kNested[Valid(language) ? language : kDeutsch];
+  Fill(text, "{folder}", ShownName(folder));
+  return text;
+}
 
 std::string SetupNameRefused(Language language, std::size_t line, const std::string& name,
                              RefusedName why) {

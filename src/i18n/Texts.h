@@ -74,4 +74,11 @@ enum class RefusedName { kAbsolute, kDrive, kDots, kDevice };
 std::string SetupNameRefused(Language language, std::size_t line, const std::string& name,
                              RefusedName why);
 
+// ---- A package whose setup.ini lies in a folder below (the error page) ----
+
+// Where setup.ini was found and what to do, in that language, such as
+// "setup.ini liegt nicht hier, sondern im Ordner „Astura\“. ..." The folder
+// is shown as SetupNameRefused shows a name.
+std::string SetupNested(Language language, const std::string& folder);
+
 }  // namespace i18n

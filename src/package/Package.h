@@ -57,6 +57,23 @@ bool IsSafeName(const std::string& name);
 // but not once unzipped elsewhere, so they must not be offered as variants.
 bool IsJunkName(std::string_view name);
 
+// An archive an author packs a package into (.zip, .rar, .7z): never a
+// file of the car itself.
+bool IsArchiveName(std::string_view name);
+
+// How far below a folder without setup.ini its package is looked for.
+constexpr int kMaxNestedDepth = 4;
+
+// Where the package lies when `packageDir` has no setup.ini because the
+// archive held the package's folder rather than its content: down a chain of
+// single folders (junk folders such as __MACOSX and folders named like
+// devices do not count; files beside them, stray archives included, never
+// do), at most kMaxNestedDepth levels, the first level where exactly one
+// folder holds setup.ini. Two such folders side by side are two packages,
+// and none is chosen. The folder found is relative to `packageDir`, with
+// its closing backslash; empty when there is none.
+std::string FindNestedPackage(const sys::FileSystem& fs, const std::string& packageDir);
+
 // A file of color\ or cars\ that the wizard offers: not junk, and a name the
 // package reader would take in setup.ini (a device name such as COM1 would
 // read the device).

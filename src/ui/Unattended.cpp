@@ -89,6 +89,10 @@ int RunUnattendedInstall(Wizard& wizard, const Switches& switches, UnattendedHos
   } catch (const sys::Error& error) {
     return refuse(kExitBadInput, error.what());
   }
+  if (!setup.exists) {
+    const std::string nested = package::FindNestedPackage(fs, st.PackageDir);
+    if (!nested.empty()) return refuse(kExitBadInput, i18n::SetupNested(language, nested));
+  }
   if (!setup.exists || !TakeSetupFile(st, setup))
     return refuse(kExitBadInput, i18n::TextsOf(language)[i18n::TextSetupError]);
 

@@ -116,6 +116,15 @@ void TForm1::FormPaint(Canvas& canvas) { PaintStrip(*this, canvas); }
 
 // ---------------------------------------------------------------- package
 
+// A box before the "Fehler" page speaks all four of its languages, a line each.
+template <typename Text>
+static std::string EveryLanguage(const Text& text) {
+  std::string lines;
+  for (i18n::Language language : {i18n::kDeutsch, i18n::kEnglish, i18n::kCesky, i18n::kFrancais})
+    lines += (lines.empty() ? "" : "\n") + text(language);
+  return lines;
+}
+
 void TForm1::LocatePackage() { st.PackageDir = package::LocatePackage(fs.ExecutablePath()); }
 
 void TForm1::ReadSetupFile() {
@@ -130,6 +139,13 @@ void TForm1::ReadSetupFile() {
   }
   if (!setup.exists) {
     st.page = Page::Fehler;
+    // An archive of the package's folder rather than of its content: the
+    // box says where setup.ini is.
+    const std::string nested = package::FindNestedPackage(fs, st.PackageDir);
+    if (!nested.empty()) {
+      throw sys::Error(EveryLanguage(
+          [&](i18n::Language language) { return i18n::SetupNested(language, nested); }));
+    }
     return;
   }
   ListBox1.SetItems(setup.lines);
@@ -681,11 +697,9 @@ std::string TForm1::RefusedNameText(const package::SetupFile& setup) {
       break;
   }
   const std::string& name = setup.lines[setup.refusedLine - 1];
-  std::string text;
-  for (i18n::Language language : {i18n::kDeutsch, i18n::kEnglish, i18n::kCesky, i18n::kFrancais})
-    text +=
-        (text.empty() ? "" : "\n") + i18n::SetupNameRefused(language, setup.refusedLine, name, why);
-  return text;
+  return EveryLanguage([&](i18n::Language language) {
+    return i18n::SetupNameRefused(language, setup.refusedLine, name, why);
+  });
 }
 
 // ---------------------------------------------------------------- start

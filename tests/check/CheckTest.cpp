@@ -531,6 +531,7 @@ struct Expected {
   const char* file;            // nullptr for none
   int line;                    // 0 for none
   const char* path = nullptr;  // the file the finding is about, when not `file`
+  const char* says = nullptr;  // words its message holds
 };
 
 struct OddEntry {
@@ -550,8 +551,10 @@ struct Case {
   int exitCode;
   std::vector<Expected> findings;
   std::vector<OddEntry> odd = {};  // made after the files, in place of any of the same name
-  bool nested = false;             // the package one folder down, in roadster
+  std::string under = {};          // the package's folder below the one checked
   int fillers = 0;                 // files in a folder aaa, listed first
+  // Files beside the package, in the folder checked.
+  std::vector<std::pair<std::string, std::string>> around = {};
 };
 
 // What the links of a case lead to: a file and a folder beside the packages.
@@ -750,7 +753,7 @@ const Case kCases[] = {
      1,
      {{"error", "not-a-file", "maps\\body.tga", 0}, {"error", "outside-package", "readme.txt", 0}},
      {{Odd::Fifo, "maps\\body.tga"}, {Odd::LinkOutside, "readme.txt"}},
-     false,
+     {},
      20000},
     {"broken UTF-8",
      {{"setup.ini",
@@ -791,7 +794,94 @@ const Case kCases[] = {
      1,
      {{"error", "package-nested", "setup.ini", 0, "roadster\\setup.ini"}},
      {},
-     true},
+     "roadster"},
+    {"package two folders down, zipped on a Mac with the archive beside",
+     {},
+     {},
+     1,
+     {{"warning", "junk-file", "__MACOSX\\", 0},
+      {"error", "package-nested", "setup.ini", 0,
+       "Lancia Astura by Tomas\\Lancia Astura 1936\\setup.ini",
+       "not here but in Lancia Astura by Tomas\\Lancia Astura 1936\\: the package is 2 folders "
+       "too deep"}},
+     {},
+     "Lancia Astura by Tomas\\Lancia Astura 1936",
+     0,
+     {{"__MACOSX\\Lancia Astura by Tomas\\._setup.ini", "mac"},
+      {"Lancia Astura.zip", "PK"},
+      {"quorrel.exe", "MZ"}}},
+    {"two packages side by side",
+     {},
+     {},
+     1,
+     {{"error", "setup-missing", "setup.ini", 0}},
+     {},
+     "red",
+     0,
+     {{"blue\\setup.ini", "Roadster, Maker, maker@example.com\r\nroadster.4ds\r\n"}}},
+    {"near misses of missing files",
+     {{"setup.ini",
+       "Roadster, Maker, maker@example.com\r\nroadster.4ds\r\nroadster_crash.4ds\r\n"
+       "body.tga\r\ninner\\wheel.tga\r\nSKLO.TGA\r\nseat.tga\r\ngone.tga\r\n"},
+      {"models\\roadster_crash.4ds", std::nullopt},
+      {"models\\Roadster_Crash.4ds.4ds", "crash"},
+      {"maps\\sklo.bmp", "glass"},
+      {"maps\\inner\\seat.tga", "seat"}},
+     {},
+     1,
+     {{"error", "file-missing", "setup.ini", 3, "models\\roadster_crash.4ds",
+       "not in the package; did you mean \"models\\Roadster_Crash.4ds.4ds\" (the extension "
+       "twice"},
+      {"error", "file-missing", "setup.ini", 6, "maps\\SKLO.TGA",
+       "did you mean \"maps\\sklo.bmp\" (the other texture extension)?"},
+      {"error", "file-missing", "setup.ini", 7, "maps\\seat.tga",
+       "did you mean \"maps\\inner\\seat.tga\" (in another folder)?"},
+      {"error", "file-missing", "setup.ini", 8, "maps\\gone.tga"},
+      {"warning", "file-unused", "maps\\inner\\seat.tga", 0},
+      {"warning", "file-unused", "maps\\sklo.bmp", 0}}},
+#ifndef _WIN32  // Windows programs can neither make nor open such a name
+    {"near miss by a blank at the end of a name",
+     {{"maps\\body.tga", std::nullopt}},
+     {},
+     1,
+     {{"error", "file-missing", "setup.ini", 4, "maps\\body.tga",
+       "did you mean \"maps\\body.tga \" (a blank or dot at the end of its name)?"}},
+     {{Odd::File, "maps\\body.tga "}}},
+#endif
+    {"8-bit text",
+     {{"setup.ini",
+       "Roadster \x8Akoda, Maker, maker@example.com\r\nroadster.4ds\r\nroadster_crash.4ds\r\n"
+       "body.tga\r\ninner\\wheel.tga\r\n"},
+      {"readme.txt", std::string(kReadme) + "[extra]\r\n1=Spus\x9Dte hru\r\n"}},
+     {},
+     0,
+     {{"warning", "text-encoding", "setup.ini", 1, nullptr,
+       "letters beyond ASCII show as the player's Windows code page has them"},
+      {"warning", "text-encoding", "readme.txt", 10, nullptr,
+       "save it as UTF-8 with a byte-order mark"}}},
+    {"stray files",
+     {{"tables\\vehicles.bin", std::nullopt},
+      {"vehicles.bin", "table"},
+      {"backup.7z", "7z"},
+      {"extras\\Roadster.RAR", "Rar!"},
+      {"maps\\old.zip", "PK"},
+      {"v2\\setup.ini", "Roadster, Maker, maker@example.com\r\nroadster.4ds\r\n"}},
+     {},
+     0,
+     {{"warning", "file-unused", "maps\\old.zip", 0},
+      {"warning", "file-misplaced", "backup.7z", 0, nullptr, "never unpacks"},
+      {"warning", "file-misplaced", "extras\\Roadster.RAR", 0},
+      {"warning", "file-misplaced", "maps\\old.zip", 0},
+      {"warning", "file-misplaced", "v2\\setup.ini", 0, nullptr, "a second setup.ini"},
+      {"warning", "file-misplaced", "vehicles.bin", 0, nullptr,
+       "move it to tables\\vehicles.bin"}}},
+    {"vehicles.bin beside the one the wizard takes",
+     {{"sounds\\vehicles.bin", "table"}},
+     {},
+     0,
+     {{"warning", "sound-unknown", "sounds\\vehicles.bin", 0},
+      {"warning", "file-misplaced", "sounds\\vehicles.bin", 0, nullptr,
+       "takes only tables\\vehicles.bin"}}},
     {"control characters",
      {{"setup.ini",
        "Car\x1B]0;owned\x07,Maker,maker@example.com\r\nroadster.4ds\r\nroadster_crash.4ds\r\n"
@@ -831,8 +921,15 @@ TEST_P(CheckerRun, SameFindingsInTextAndJson) {
   static int run = 0;
   const std::string dir = root_ + kSep + "Paket \xC3\xA9 " + std::to_string(++run);
   MakeFolder(dir);
-  const std::string packageDir = c.nested ? dir + kSep + "roadster" : dir;
-  MakeFolder(packageDir);
+  std::string packageDir = dir;
+  if (!c.under.empty()) {
+    for (std::size_t start = 0, end = 0; end != std::string::npos; start = end + 1) {
+      end = c.under.find('\\', start);
+      packageDir += kSep + c.under.substr(start, end - start);
+      MakeFolder(packageDir);
+    }
+  }
+  for (const auto& [path, bytes] : c.around) PutFile(dir, path, bytes);
   std::map<std::string, std::string> files = CleanPackage();
   for (const auto& [path, bytes] : c.changes) {
     if (bytes) {
@@ -887,6 +984,11 @@ TEST_P(CheckerRun, SameFindingsInTextAndJson) {
     errors += std::string(e.severity) == "error";
   }
   EXPECT_EQ(got, want) << json.out;
+  for (std::size_t i = 0; i < found.size() && i < c.findings.size(); ++i) {
+    if (c.findings[i].says == nullptr) continue;
+    EXPECT_NE(found[i]["message"].text.find(c.findings[i].says), std::string::npos)
+        << found[i]["message"].text;
+  }
   EXPECT_EQ(doc["errors"].number, errors);
   EXPECT_EQ(doc["warnings"].number, static_cast<long>(c.findings.size()) - errors);
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "WizardFixture.h"
+#include "ui/InstallSession.h"
 
 using widgets::BoxKind;
 
@@ -71,6 +72,31 @@ TEST_F(WizardTest, WithoutSetupIniOpensOnFehlerAndStillReadsPictureAndVariants) 
   F1().Button15.UserClick();
   EXPECT_TRUE(app->terminated());
   EXPECT_TRUE(backend.shown.empty());  // no exit question
+}
+
+// Unpacked from an archive of the package's folder rather than of its
+// content: the box names the folder that holds setup.ini, in the four
+// languages; the page keeps its own texts.
+TEST_F(WizardTest, APackageFoldersDownIsNamedBeforeFehler) {
+  WriteFile(pkg / "__MACOSX/Astura by Tomas/._setup.ini", "mac");
+  WriteFile(pkg / "Astura by Tomas.zip", "PK");
+  WriteFile(pkg / "Astura by Tomas/Astura 1936/setup.ini", "Astura, Tomas, t@example.invalid\r\n");
+  Start();
+  EXPECT_EQ(ShownPage(), "Fehler");
+  EXPECT_EQ(F1().Label16.text(), "Die Datei setup.ini konnte nicht initialisiert werden!");
+  EXPECT_EQ(F1().Label6.text(), "[Autoname]");
+  EXPECT_EQ(St().ExitCode, kExitBadInput);
+  ASSERT_EQ(backend.shown.size(), 1u);
+  EXPECT_EQ(backend.shown[0].kind, BoxKind::Error);
+  EXPECT_EQ(backend.shown[0].text,
+            "setup.ini liegt nicht hier, sondern im Ordner „Astura by Tomas\\Astura 1936\\“. "
+            "Starten Sie das Programm aus diesem Ordner; fehlt es dort, kopieren Sie es hinein.\n"
+            "setup.ini is not here but in the folder \"Astura by Tomas\\Astura 1936\\\". Start "
+            "the program from that folder; if it is not there, copy it in.\n"
+            "setup.ini není zde, ale ve složce „Astura by Tomas\\Astura 1936\\“. Spusťte program "
+            "z této složky; pokud tam chybí, zkopírujte ho tam.\n"
+            "setup.ini n´est pas ici mais dans le dossier « Astura by Tomas\\Astura 1936\\ ». "
+            "Lancez le programme depuis ce dossier ; s´il n´y est pas, copiez-le dedans.");
 }
 
 TEST_F(WizardTest, SetupFileShapesDecideThePage) {

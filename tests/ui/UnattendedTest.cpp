@@ -158,6 +158,13 @@ TEST_F(Unattended, RefusedRunsWriteNothingAndSayWhy) {
       {"a package file missing", car, kExitBadInput, "", [this] {
          fs::remove(pkg / "maps/wheel.tga");
        }},
+      {"the package a folder down", car, kExitBadInput,
+       "setup.ini is not here but in the folder \"Roadster 1936\\\". Start the program from "
+       "that folder; if it is not there, copy it in.",
+       [this] {
+         fs::create_directories(pkg / "Roadster 1936");
+         fs::rename(pkg / "setup.ini", pkg / "Roadster 1936/setup.ini");
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
