@@ -1,7 +1,5 @@
 #include "game/Find.h"
 
-#include <functional>
-#include <memory>
 
 #include "game/GameFolder.h"
 #include "game/KeyValues.h"
@@ -63,7 +61,11 @@ void Add(std::vector<std::string>& folders, const std::string& raw) {
   AddFolder(folders, Candidate(raw));
 }
 
-using MakeFolder = std::function<std::string(const std::string& raw)>;
+// A library's folder from the path Steam lists: a Windows path, or under
+// Wine (`linuxSide`) a Linux one.
+std::string LibraryFolder(const sys::wine::Host* linuxSide, const std::string& raw) {
+  return linuxSide ? LinuxCandidate(*linuxSide, raw) : Candidate(raw);
+}
 
 bool IsGameName(const std::optional<std::string>& name) {
   return name && sys::FoldCase(sys::TrimBlanks(*name)) == sys::FoldCase(kGameName);
@@ -77,9 +79,8 @@ bool ReadSteamFile(const sys::FileSystem& fs, const std::string& path, KeyValues
 }
 
 // Library folders of either format: "1" "D:\\Lib" (before 2021) or
-// "1" { "path" "D:\\Lib" ... }; other keys are settings. `folder` makes a
-// library's folder of its path.
-void AddLibraries(const KeyValues& root, const MakeFolder& folder,
+// "1" { "path" "D:\\Lib" ... }; other keys are settings.
+void AddLibraries(const KeyValues& root, const sys::wine::Host* linuxSide,
                   std::vector<std::string>& libraries) {
   const KeyValues* list = root.Find("libraryfolders");
   if (list == nullptr || !list->block) return;
@@ -87,7 +88,7 @@ void AddLibraries(const KeyValues& root, const MakeFolder& folder,
     if (entry.key.empty() || entry.key.find_first_not_of("0123456789") != std::string::npos) {
       continue;
     }
-    AddFolder(libraries, folder(entry.block ? entry.Value("path") : entry.value));
+    AddFolder(libraries, LibraryFolder(linuxSide, entry.block ? entry.Value("path") : entry.value));
   }
 }
 
@@ -109,12 +110,13 @@ void AddSteamGame(const sys::FileSystem& fs, const std::string& library,
 
 // The game in the libraries of the Steam folder `steam`, which is the first
 // of them, listed or not.
-void AddSteamGames(const sys::FileSystem& fs, const std::string& steam, const MakeFolder& folder,
+void AddSteamGames(const sys::FileSystem& fs, const std::string& steam,
+                   const sys::wine::Host* linuxSide,
                    std::vector<std::string>& folders) {
   std::vector<std::string> libraries = {steam};
   for (const char* list : {"steamapps\\libraryfolders.vdf", "config\\libraryfolders.vdf"}) {
     KeyValues root;
-    if (ReadSteamFile(fs, steam + list, root)) AddLibraries(root, folder, libraries);
+    if (ReadSteamFile(fs, steam + list, root)) AddLibraries(root, linuxSide, libraries);
   }
   for (const std::string& library : libraries) AddSteamGame(fs, library, folders);
 }
@@ -132,17 +134,16 @@ bool NamesGame(const std::string& name) {
 
 // Where a GOG or retail installation puts the game inside a Wine prefix
 // (`prefix` with its closing backslash): GOG Games\Mafia, and folders
-// named after the game in Program Files*, directly or in a publisher's
-// folder. No further down: a prefix is not scanned.
+// named after the game in Program Files and Program Files (x86), directly
+// or in a publisher's folder. No further down: a prefix is not scanned.
 void AddPrefixGames(const sys::FileSystem& fs, const std::string& prefix,
                     std::vector<std::string>& folders) {
   if (prefix.empty()) return;
   const std::string c = prefix + "drive_c\\";
   AddFolder(folders, c + "GOG Games\\Mafia\\");
   AddFolder(folders, c + "Program Files (x86)\\GOG Galaxy\\Games\\Mafia\\");
-  for (const auto& programs : Listed(fs, c)) {
-    if (!programs.folder || sys::FoldCase(programs.name).rfind("program files", 0) != 0) continue;
-    const std::string top = c + programs.name + "\\";
+  for (const char* programs : {"Program Files\\", "Program Files (x86)\\"}) {
+    const std::string top = c + programs;
     for (const auto& entry : Listed(fs, top)) {
       if (!entry.folder) continue;
       if (NamesGame(entry.name)) {
@@ -205,7 +206,7 @@ std::vector<std::string> SteamFolders(const sys::Registry& registry, const sys::
     }
   }
   std::vector<std::string> folders;
-  if (!steam.empty()) AddSteamGames(fs, steam[0], Candidate, folders);
+  if (!steam.empty()) AddSteamGames(fs, steam[0], nullptr, folders);
   return folders;
 }
 
@@ -231,81 +232,76 @@ std::vector<std::string> UninstallFolders(const sys::Registry& registry) {
   return folders;
 }
 
-std::vector<std::string> LinuxSteamFolders(const sys::wine::Host& host, const sys::FileSystem& fs) {
+std::vector<std::string> LinuxFolders(const sys::wine::Host& host, const sys::FileSystem& fs) {
   std::vector<std::string> folders;
-  if (host.home.empty()) return folders;
-  const MakeFolder folder = [&host](const std::string& raw) { return LinuxCandidate(host, raw); };
-  // Native, the Debian package's, flatpak's and snap's.
-  for (const char* place :
-       {".local\\share\\Steam\\", ".steam\\steam\\", ".steam\\debian-installation\\",
-        ".var\\app\\com.valvesoftware.Steam\\.local\\share\\Steam\\",
-        ".var\\app\\com.valvesoftware.Steam\\data\\Steam\\",
-        "snap\\steam\\common\\.local\\share\\Steam\\"}) {
-    const std::string steam = host.home + place;
-    if (fs.IsFolder(steam + "steamapps") || fs.IsFile(steam + "config\\libraryfolders.vdf"))
-      AddSteamGames(fs, steam, folder, folders);
-  }
-  return folders;
-}
-
-std::vector<std::string> HeroicFolders(const sys::wine::Host& host, const sys::FileSystem& fs) {
-  std::vector<std::string> folders;
-  if (host.home.empty()) return folders;
-  for (const char* place : {".config\\heroic\\", ".var\\app\\com.heroicgameslauncher.hgl\\config\\heroic\\"}) {
-    std::string json;
-    if (fs.ReadAll(host.home + place + "gog_store\\installed.json", json, kMaxLauncherFile) != 0)
-      continue;
-    for (const std::string& path : HeroicInstallPaths(json))
-      AddFolder(folders, LinuxCandidate(host, path));
-  }
-  return folders;
-}
-
-std::vector<std::string> LutrisFolders(const sys::wine::Host& host, const sys::FileSystem& fs) {
-  std::vector<std::string> folders;
-  if (host.home.empty()) return folders;
-  for (const char* place : {".local\\share\\lutris\\games\\", ".var\\app\\net.lutris.Lutris\\data\\lutris\\games\\"}) {
-    const std::string games = host.home + place;
-    for (const auto& entry : Listed(fs, games)) {
-      const std::string name = sys::FoldCase(entry.name);
-      if (entry.folder || name.size() < 4 || name.compare(name.size() - 4, 4, ".yml") != 0) continue;
-      std::string yml;
-      if (fs.ReadAll(games + entry.name, yml, kMaxLauncherFile) != 0) continue;
-      const LutrisGame game = ReadLutrisGame(yml);
-      AddFolder(folders, LinuxCandidate(host, LinuxParent(game.exe)));
-      AddPrefixGames(fs, LinuxCandidate(host, game.prefix), folders);
+  enum Kind { kSteam, kHeroic, kLutris, kBottles, kPrefix };
+  // Below the home folder, in the order they are asked.
+  static const struct {
+    Kind kind;
+    const char* path;
+  } places[] = {
+      // Steam: native, the Debian package's, flatpak's and snap's.
+      {kSteam, ".local\\share\\Steam\\"},
+      {kSteam, ".steam\\steam\\"},
+      {kSteam, ".steam\\debian-installation\\"},
+      {kSteam, ".var\\app\\com.valvesoftware.Steam\\.local\\share\\Steam\\"},
+      {kSteam, ".var\\app\\com.valvesoftware.Steam\\data\\Steam\\"},
+      {kSteam, "snap\\steam\\common\\.local\\share\\Steam\\"},
+      {kHeroic, ".config\\heroic\\gog_store\\installed.json"},
+      {kHeroic, ".var\\app\\com.heroicgameslauncher.hgl\\config\\heroic\\gog_store\\installed.json"},
+      {kLutris, ".local\\share\\lutris\\games\\"},
+      {kLutris, ".var\\app\\net.lutris.Lutris\\data\\lutris\\games\\"},
+      {kBottles, ".local\\share\\bottles\\bottles\\"},
+      {kBottles, ".var\\app\\com.usebottles.bottles\\data\\bottles\\bottles\\"},
+      {kPrefix, ".wine\\"},
+  };
+  for (const auto& place : places) {
+    if (host.home.empty()) break;
+    const std::string path = host.home + place.path;
+    if (place.kind == kSteam) {
+      if (fs.IsFolder(path + "steamapps") || fs.IsFile(path + "config\\libraryfolders.vdf"))
+        AddSteamGames(fs, path, &host, folders);
+    } else if (place.kind == kHeroic) {
+      std::string json;
+      if (fs.ReadAll(path, json, kMaxLauncherFile) != 0) continue;
+      for (const std::string& install : HeroicInstallPaths(json))
+        AddFolder(folders, LinuxCandidate(host, install));
+    } else if (place.kind == kPrefix) {
+      AddPrefixGames(fs, path, folders);
+    } else {
+      for (const auto& entry : Listed(fs, path)) {
+        if (place.kind == kBottles) {
+          if (entry.folder) AddPrefixGames(fs, path + entry.name + "\\", folders);
+          continue;
+        }
+        const std::string name = sys::FoldCase(entry.name);
+        if (entry.folder || name.size() < 4 || name.compare(name.size() - 4, 4, ".yml") != 0)
+          continue;
+        std::string yml;
+        if (fs.ReadAll(path + entry.name, yml, kMaxLauncherFile) != 0) continue;
+        const LutrisGame game = ReadLutrisGame(yml);
+        AddFolder(folders, LinuxCandidate(host, LinuxParent(game.exe)));
+        AddPrefixGames(fs, LinuxCandidate(host, game.prefix), folders);
+      }
     }
   }
-  for (const char* place : {".local\\share\\bottles\\bottles\\", ".var\\app\\com.usebottles.bottles\\data\\bottles\\bottles\\"}) {
-    const std::string bottles = host.home + place;
-    for (const auto& entry : Listed(fs, bottles)) {
-      if (entry.folder) AddPrefixGames(fs, bottles + entry.name + "\\", folders);
-    }
-  }
-  return folders;
-}
-
-std::vector<std::string> PrefixFolders(const sys::wine::Host& host, const sys::FileSystem& fs) {
-  std::vector<std::string> folders;
-  if (!host.home.empty()) AddPrefixGames(fs, host.home + ".wine\\", folders);
-  if (!host.prefix.empty()) AddPrefixGames(fs, host.prefix, folders);
+  AddPrefixGames(fs, host.prefix, folders);
   return folders;
 }
 
 std::string FindGameFolder(const sys::Registry& registry, const sys::FileSystem& fs,
                            const sys::wine::Host& host) {
-  const std::function<std::vector<std::string>()> sources[] = {
-      [&] { return LastInstallFolders(registry); },
-      [&] { return GogFolders(registry); },
-      [&] { return SteamFolders(registry, fs); },
-      [&] { return UninstallFolders(registry); },
-      [&] { return LinuxSteamFolders(host, fs); },
-      [&] { return HeroicFolders(host, fs); },
-      [&] { return LutrisFolders(host, fs); },
-      [&] { return PrefixFolders(host, fs); },
-  };
-  for (const auto& source : sources) {
-    for (const std::string& folder : source()) {
+  // One source at a time: a later one is not asked once one is found.
+  for (int source = 0; source < 5; ++source) {
+    std::vector<std::string> folders;
+    switch (source) {
+      case 0: folders = LastInstallFolders(registry); break;
+      case 1: folders = GogFolders(registry); break;
+      case 2: folders = SteamFolders(registry, fs); break;
+      case 3: folders = UninstallFolders(registry); break;
+      default: folders = LinuxFolders(host, fs); break;
+    }
+    for (const std::string& folder : folders) {
       if (HoldsGame(fs, folder)) return folder;
     }
   }
@@ -322,12 +318,17 @@ std::string StartPath(const std::string& designPath, const sys::Registry& regist
 std::string StartPathWithin(unsigned limitMs, const std::string& designPath,
                             const sys::Registry& registry, const sys::FileSystem& fs,
                             const sys::wine::Host& host) {
-  // Owned with the search, which may outlive this call.
-  auto found = std::make_shared<std::string>();
-  const bool ended = sys::RunWithin(limitMs, [found, designPath, &registry, &fs, host] {
-    *found = StartPath(designPath, registry, fs, host);
-  });
-  return ended ? *found : designPath;
+  // A search given up keeps writing its result here: those few bytes are
+  // left to it.
+  auto* found = new std::string;
+  if (!sys::RunWithin(limitMs, [found, designPath, &registry, &fs, host] {
+        *found = StartPath(designPath, registry, fs, host);
+      })) {
+    return designPath;
+  }
+  const std::string start = *found;
+  delete found;
+  return start;
 }
 
 unsigned RememberGameFolder(sys::Registry& registry, const std::string& folder) {

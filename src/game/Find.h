@@ -39,20 +39,16 @@ std::vector<std::string> SteamFolders(const sys::Registry& registry, const sys::
 // their InstallLocation.
 std::vector<std::string> UninstallFolders(const sys::Registry& registry);
 
-// Under Wine, the Linux side (`host`); nothing elsewhere. Linux paths read
-// from the launchers' files count only when absolute and plain
+// Under Wine, the Linux side (`host`); nothing elsewhere. In the home
+// folder, in this order: Steam (native, .steam, flatpak, snap) where it has a
+// steamapps folder or a library list, and its libraries as SteamFolders
+// reads them; Heroic's GOG installs (gog_store/installed.json, also of its
+// flatpak); Lutris's games (games/*.yml: the folder of `exe`, the places in
+// `prefix`); Bottles' bottles; then ~/.wine and $WINEPREFIX. In a prefix
+// only the places a GOG or retail install uses are looked at. Linux paths
+// read from these files count only when absolute and plain
 // (sys::wine::WindowsPath); the files are read with limits.
-//
-// Steam in the home folder (native, .steam, flatpak, snap) where it has a
-// steamapps folder or a library list: its libraries, as SteamFolders.
-std::vector<std::string> LinuxSteamFolders(const sys::wine::Host& host, const sys::FileSystem& fs);
-// Heroic's GOG installs (gog_store/installed.json, also of its flatpak).
-std::vector<std::string> HeroicFolders(const sys::wine::Host& host, const sys::FileSystem& fs);
-// Lutris's games (games/*.yml: the folder of `exe`, the places in
-// `prefix`), then Bottles' bottles, each searched as a prefix.
-std::vector<std::string> LutrisFolders(const sys::wine::Host& host, const sys::FileSystem& fs);
-// The places a GOG or retail install uses in ~/.wine and $WINEPREFIX.
-std::vector<std::string> PrefixFolders(const sys::wine::Host& host, const sys::FileSystem& fs);
+std::vector<std::string> LinuxFolders(const sys::wine::Host& host, const sys::FileSystem& fs);
 
 // The first of those folders, in the order above, that holds the game;
 // empty when none does. Later sources are not asked once one is found.

@@ -1,7 +1,5 @@
 #include <windows.h>
 
-#include <vector>
-
 #include "sys/DynamicFn.h"
 #include "sys/WinPath.h"
 #include "sys/WinText.h"
@@ -10,17 +8,11 @@
 namespace sys::wine {
 namespace {
 
+// A variable's value; empty when unset or longer than any path taken.
 std::string Variable(const char* name) {
-  const WideString wide = Wide(name);
-  std::vector<wchar_t> value(1024);
-  for (int tries = 0; tries < 2; ++tries) {
-    const DWORD length =
-        GetEnvironmentVariableW(wide.c_str(), value.data(), static_cast<DWORD>(value.size()));
-    if (length == 0) return {};
-    if (length < value.size()) return Narrow(std::wstring_view(value.data(), length));
-    value.resize(length);
-  }
-  return {};
+  wchar_t value[1100];
+  const DWORD length = GetEnvironmentVariableW(Wide(name).c_str(), value, 1100);
+  return length == 0 || length >= 1100 ? std::string() : Narrow(std::wstring_view(value, length));
 }
 
 // The drive that maps "/", as Wine itself converts a Linux path.
