@@ -10,15 +10,20 @@
 # from a temporary copy of the program, one undo and then the last; after
 # it install_backup\ keeps only the game's original that was there before,
 # the entry is gone, and the next run of the wizard removes the copy.
-#   usage: e2e-restore.sh [--uninstall] <quorrel.exe> <e2e_driver.exe> [<folder>]
+#
+# With --linux: the game on the Linux side of Wine, in a fake home folder
+# that HOME names, with no store keys in the prefix: a Steam library on an
+# SD card, and a flatpak Steam's own library, each shown in the path box;
+# an installation there, undone through Windows' list of programs.
+#   usage: e2e-restore.sh [--uninstall|--linux] <quorrel.exe> <e2e_driver.exe> [<folder>]
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source-path=SCRIPTDIR/.. source=e2e/lib.sh
 source "$root/e2e/lib.sh"
 mode=restore
-if [[ ${1:-} == --uninstall ]]; then
-  mode=uninstall
+if [[ ${1:-} == --uninstall || ${1:-} == --linux ]]; then
+  mode=${1#--}
   shift
 fi
 e2e_init "$@"
@@ -359,8 +364,91 @@ Demo Roadster in place of $row_text"
   fi
 }
 
+# --- With --linux: the game found on the Linux side.
+
+# Language and intro with HOME at `home`, then the path box's text on
+# "Waehlen" -> shown.
+linux_path_box() {  # home package
+  HOME=$1 e2e_start "$2" "$tmp/elsewhere"
+  must click "$CAPTION" english
+  must click "$CAPTION" next
+  must click "$CAPTION" next
+  shown=$(drive text "$CAPTION" Edit 0 | tail -n 1 | tr -d '\r')
+}
+
+expect_shown() {  # expected what
+  if [[ $shown == "$1" ]]; then
+    ok "the path box starts with $2: $1"
+  else
+    fail "the path box shows \"$shown\", expected $2 \"$1\""
+  fi
+}
+
+# Steam's manifest of the game, and the game, in the library.
+steam_game() {  # library
+  mkdir -p "$1/steamapps"
+  printf '"AppState"\n{\n\t"appid"\t\t"40990"\n\t"installdir"\t\t"Mafia"\n}\n' \
+    >"$1/steamapps/appmanifest_40990.acf"
+  bash "$root/scripts/make-demo-game.sh" "$1/steamapps/common/Mafia" >/dev/null
+  printf 'MZ' >"$1/steamapps/common/Mafia/GameV12.exe"
+}
+
+linux_scenario() {
+  local pkg=$tmp/package home got steam sd game
+  e2e_package "$pkg"
+  # Nothing in the prefix leads the search.
+  wine reg delete 'HKCU\Software\Quorrel' /f >/dev/null 2>&1 || true
+  wine reg delete 'HKLM\SOFTWARE\GOG.com' /f /reg:32 >/dev/null 2>&1 || true
+  wine reg delete 'HKCU\Software\Valve' /f >/dev/null 2>&1 || true
+
+  # Native Steam, its second library on the Steam Deck's SD card.
+  home=$tmp/home/deck steam=$tmp/home/deck/.local/share/Steam sd=$tmp/run/media/mmcblk0p1
+  mkdir -p "$steam/steamapps"
+  got=$(HOME=$home wine cmd /c 'echo %WINEHOMEDIR%' 2>/dev/null | tr -d '\r')
+  if [[ $got == "\\??\\$(winpath "$home")" ]]; then
+    ok "Wine passes the fake home on: $got"
+  else
+    fail "WINEHOMEDIR is \"$got\" with HOME=$home"
+  fi
+  printf '"libraryfolders"\n{\n\t"0"\n\t{\n\t\t"path"\t\t"%s"\n\t}\n\t"1"\n\t{\n\t\t"path"\t\t"%s"\n\t}\n}\n' \
+    "$steam" "$sd" >"$steam/steamapps/libraryfolders.vdf"
+  steam_game "$sd"
+  linux_path_box "$home" "$pkg"
+  expect_shown "$(winpath "$sd")\\steamapps\\common\\Mafia\\" "the game on the SD card"
+  must close "$CAPTION"
+  e2e_end 2
+
+  # Flatpak Steam, the game in its own library: found, installed into and
+  # undone through Windows' list of programs.
+  home=$tmp/home/flat steam=$tmp/home/flat/.var/app/com.valvesoftware.Steam/.local/share/Steam
+  steam_game "$steam"
+  game=$steam/steamapps/common/Mafia
+  cp -r "$game" "$tmp/original"
+  linux_path_box "$home" "$pkg"
+  expect_shown "$(winpath "$game")\\" "the flatpak Steam's game"
+  must select "$CAPTION" 0 "$row"
+  must click "$CAPTION" next
+  must click "$CAPTION" finish
+  expect_text "$CAPTION" "$done_text"
+  leave_wizard
+  if diff -rq "$tmp/original" "$game" >/dev/null; then
+    fail "nothing was installed into $game"
+  else
+    ok "the package is installed into the flatpak Steam's game"
+  fi
+  start_from_list "$game"
+  must click "$CAPTION" Restore
+  result_box linux-undone "The installation of Demo Roadster has been undone."
+  close_restore
+  expect_original "$game" "$tmp/original"
+}
+
 if [[ $mode == uninstall ]]; then
   uninstall_scenario
+  e2e_finish
+fi
+if [[ $mode == linux ]]; then
+  linux_scenario
   e2e_finish
 fi
 

@@ -18,6 +18,7 @@
 #include "sys/Processes.h"
 #include "sys/Registry.h"
 #include "sys/WinText.h"
+#include "sys/Wine.h"
 #include "ui/InstallSession.h"
 #include "ui/Switches.h"
 #include "ui/Unattended.h"
@@ -138,6 +139,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   } else if (switches.run != Switches::Run::Wizard) {
     Wizard wizard(fs);
     wizard.registry = &sys::SystemRegistry();
+    wizard.linuxHost = sys::wine::SystemHost;
     wizard.runningPrograms = sys::RunningPrograms;
     ApplicationHost host(app, switches, fs);
     code = switches.run == Switches::Run::Restore ? RunUnattendedRestore(wizard, switches, host)
@@ -145,6 +147,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   } else {
     Wizard wizard(fs);
     wizard.registry = &sys::SystemRegistry();
+    wizard.linuxHost = sys::wine::SystemHost;
     // Windows' own reader, so that every bitmap Windows reads shows.
     wizard.readBitmap = [&backend](const sys::FileSystem& files, const std::string& path) {
       return backend.ReadBitmap(files, path);

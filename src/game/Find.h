@@ -1,11 +1,15 @@
 // Finding the game: the folders that the player's last installation, the
-// GOG and Steam clients and Windows' list of installed programs name, each
-// taken only when it holds the game's program or engine. Nothing is
-// scanned: a few registry values and at most a few small Steam files.
+// GOG and Steam clients and Windows' list of installed programs name, and
+// under Wine those that Linux's Steam, Heroic, Lutris, Bottles and Wine
+// prefixes in the home folder name, each taken only when it holds the
+// game's program or engine. Nothing is scanned: a few registry values, a
+// few small launcher files and a few known folders.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "sys/Wine.h"
 
 namespace sys {
 class FileSystem;
@@ -35,14 +39,36 @@ std::vector<std::string> SteamFolders(const sys::Registry& registry, const sys::
 // their InstallLocation.
 std::vector<std::string> UninstallFolders(const sys::Registry& registry);
 
+// Under Wine, the Linux side (`host`); nothing elsewhere. In the home
+// folder, in this order: Steam (native, .steam, flatpak, snap) where it has a
+// steamapps folder or a library list, and its libraries as SteamFolders
+// reads them; Heroic's GOG installs (gog_store/installed.json, also of its
+// flatpak); Lutris's games (games/*.yml: the folder of `exe`, the places in
+// `prefix`); Bottles' bottles; then ~/.wine and $WINEPREFIX. In a prefix
+// only the places a GOG or retail install uses are looked at. Linux paths
+// read from these files count only when absolute and plain
+// (sys::wine::WindowsPath); the files are read with limits.
+std::vector<std::string> LinuxFolders(const sys::wine::Host& host, const sys::FileSystem& fs);
+
 // The first of those folders, in the order above, that holds the game;
 // empty when none does. Later sources are not asked once one is found.
-std::string FindGameFolder(const sys::Registry& registry, const sys::FileSystem& fs);
+std::string FindGameFolder(const sys::Registry& registry, const sys::FileSystem& fs,
+                           const sys::wine::Host& host = {});
 
 // What the path box starts with: `designPath` when it holds the game, the
 // found folder otherwise, and `designPath` again when none is found.
 std::string StartPath(const std::string& designPath, const sys::Registry& registry,
-                      const sys::FileSystem& fs);
+                      const sys::FileSystem& fs, const sys::wine::Host& host = {});
+
+// How long a caller waits for the search at most.
+constexpr unsigned kFindLimitMs = 5000;
+
+// StartPath on a thread of its own, waited for at most `limitMs`: a drive
+// that does not answer gives `designPath` instead of holding the caller.
+// `registry` and `fs` must live as long as the process (the system's do).
+std::string StartPathWithin(unsigned limitMs, const std::string& designPath,
+                            const sys::Registry& registry, const sys::FileSystem& fs,
+                            const sys::wine::Host& host);
 
 // Remembers `folder` as the last game folder. Only a full path is kept
 // (sys::winpath::IsFullPath); a relative one is refused with

@@ -121,7 +121,10 @@ int RunUnattendedInstall(Wizard& wizard, const Switches& switches, UnattendedHos
   if (switches.carRow < 0) return refuse(kExitBadInput, script(i18n::ScriptNoCar));
   // The game folder: the one given, else the one the wizard would find.
   std::string folder = switches.dir;
-  if (folder.empty() && wizard.registry) folder = game::FindGameFolder(*wizard.registry, fs);
+  if (folder.empty() && wizard.registry) {
+    const sys::wine::Host linuxSide = wizard.linuxHost ? wizard.linuxHost() : sys::wine::Host{};
+    folder = game::StartPathWithin(game::kFindLimitMs, "", *wizard.registry, fs, linuxSide);
+  }
   if (folder.empty()) return refuse(kExitRefused, script(i18n::ScriptNoFolder));
   st.GamePathTyped = folder;
   const std::string game = st.GamePath();

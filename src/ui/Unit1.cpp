@@ -441,12 +441,30 @@ void TForm1::Button5Click(Control&) {
   if (!st.GameLookedUp && wizard.registry) {
     st.GameLookedUp = true;
     if (st.GamePathTyped == designPath_) {
-      st.GamePathTyped = game::StartPath(st.GamePathTyped, *wizard.registry, fs);
+      st.GamePathTyped = FindStartPath();
+      // The window was closed meanwhile: the program ends.
+      if (app().terminated()) return;
       DecideBackupQuestion(true);
     }
   }
   Go(Page::Waehlen);
   Edit1.SetFocus();
+}
+
+std::string TForm1::FindStartPath() {
+  // The window keeps answering while drives are looked at, and a drive that
+  // does not answer costs a few seconds at most; the page's buttons wait.
+  const std::vector<widgets::Button*> buttons = {&Button4, &Button5, &Button6};
+  for (widgets::Button* button : buttons) button->SetEnabled(false);
+  std::string start = designPath_;
+  app().backend().RunAside(
+      [&] {
+        const sys::wine::Host host = wizard.linuxHost ? wizard.linuxHost() : sys::wine::Host{};
+        start = game::StartPathWithin(game::kFindLimitMs, designPath_, *wizard.registry, fs, host);
+      },
+      game::kFindLimitMs, nullptr);
+  for (widgets::Button* button : buttons) button->SetEnabled(true);
+  return start;
 }
 
 void TForm1::Button7Click(Control&) { Go(Page::Einleitung); }

@@ -156,6 +156,8 @@ class TForm1 : public widgets::Form {
   // `madeForRun`: folders made for it on the player's word, taken back when
   // nothing is installed.
   void InstallFiles(std::vector<std::string> madeForRun = {});
+  // The path box's first text, found beside the window.
+  std::string FindStartPath();
   // What the player hears of a run: the "Fertig" page, or why not.
   void ShowOutcome(const install::InstallRequest& request, const install::Outcome& outcome);
   // After a complete installation: the virtual store's hidden copies offered

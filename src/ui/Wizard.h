@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sys/Bitmap.h"
+#include "sys/Wine.h"
 #include "ui/WizardState.h"
 #include "widgets/Widgets.h"
 
@@ -38,6 +39,9 @@ struct Wizard {
   // installation puts its entry in Windows' list of programs; none (as in
   // tests): the design's path stays and nothing is kept.
   sys::Registry* registry = nullptr;
+  // Under Wine, the Linux side where the game is looked for too
+  // (sys::wine::SystemHost); none: only Windows' places are.
+  std::function<sys::wine::Host()> linuxHost;
   // The program files of the running processes; none: nothing counts as
   // running.
   std::function<std::vector<std::string>()> runningPrograms;

@@ -44,6 +44,33 @@ TEST_F(GameFolderFlow, PathBoxStartsWithAFoundGame) {
   EXPECT_EQ(F1().Edit1.text(), "D:\\Spiele\\Mafia\\");
 }
 
+// Under Wine: a Steam library on the Linux side, reached through the drive
+// that maps "/" (here C:).
+TEST_F(GameFolderFlow, PathBoxStartsWithAGameOnTheLinuxSide) {
+  FullPackage();
+  WriteFile(root / "c/home/deck/.local/share/Steam/config/libraryfolders.vdf",
+            "\"libraryfolders\" { \"1\" { \"path\" \"/run/media/mmcblk0p1\" } }");
+  WriteFile(root / "c/run/media/mmcblk0p1/steamapps/appmanifest_40990.acf",
+            "\"AppState\" { \"installdir\" \"Mafia\" }");
+  WriteFile(root / "c/run/media/mmcblk0p1/steamapps/common/Mafia/GameV12.exe", "MZ");
+  StartWithRegistry();
+  wizard->linuxHost = [] {
+    sys::wine::Host host;
+    host.root = "C:\\";
+    host.home = "C:\\home\\deck\\";
+    return host;
+  };
+  F1().Button2.UserClick();
+  F1().Button5.UserClick();
+  EXPECT_EQ(ShownPage(), "Waehlen");
+  EXPECT_EQ(F1().Edit1.text(), "C:\\run\\media\\mmcblk0p1\\steamapps\\common\\Mafia\\");
+  // The buttons that waited for the search are back.
+  F1().Button7.UserClick();
+  EXPECT_TRUE(F1().Button4.enabled());
+  EXPECT_TRUE(F1().Button5.enabled());
+  EXPECT_TRUE(F1().Button6.enabled());
+}
+
 TEST_F(GameFolderFlow, DesignPathStaysWhenNothingIsFound) {
   FullPackage();
   StartWithRegistry();
