@@ -40,3 +40,14 @@ inline std::string VehicleTable(std::initializer_list<std::string> records) {
 }
 
 }  // namespace test_support
+
+namespace test_support {
+
+// The vehicles.bin of the tests' packages: a table of one car of their own,
+// which replaces a game's table that is none (their "game vehicles") whole.
+inline const std::string& PackageVehicles() {
+  static const std::string table = VehicleTable({VehicleRecord("MODCAR", 'm')});
+  return table;
+}
+
+}  // namespace test_support
