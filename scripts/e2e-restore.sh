@@ -371,7 +371,9 @@ bash "$root/scripts/make-demo-game.sh" "$game" >/dev/null
 cp -r "$game" "$original"
 
 install_package "$pkg" "$game"
-expect_text "$CAPTION" "Replaced files are saved in install_backup."
+# The demo game's table is a placeholder the game could not read: the
+# package's replaces it whole, and the page says so.
+expect_text "$CAPTION" "The whole vehicles.bin was replaced, because the game's own vehicles.bin cannot be read. Replaced files are saved in install_backup."
 expect_text "$CAPTION" "To undo, uninstall \"Mafia cars (Quorrel)\"."
 shot fertig "$CAPTION"
 leave_wizard

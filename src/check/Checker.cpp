@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "check/VehiclesCheck.h"
 #include "i18n/Texts.h"
 #include "package/Package.h"
 #include "sys/Bitmap.h"
@@ -292,6 +293,7 @@ class Checker {
     CheckReadme();
     CheckSounds();
     CheckCase("tables\\vehicles.bin");
+    CheckVehiclesTable(fs_, dir_, findings_);
     CheckUnusedTextures();
     return std::move(findings_);
   }

@@ -91,6 +91,13 @@ std::string CarName(std::string_view model) {
   return name;
 }
 
+std::vector<std::string_view> Levels(std::string_view record) {
+  std::vector<std::string_view> levels;
+  for (std::size_t at = kFirstBlockAt; at + kBlockBytes <= record.size(); at += kBlockBytes)
+    levels.push_back(record.substr(at + 4, kBlockSize));
+  return levels;
+}
+
 std::string WithFirstLevel(std::string_view into, std::string_view from) {
   std::string record(into.substr(0, kFirstBlockAt));
   record += from.substr(kFirstBlockAt, kBlockBytes);

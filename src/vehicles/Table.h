@@ -47,6 +47,10 @@ std::size_t Find(const Table& table, std::string_view name);
 // "FORDTCO"). Empty for a name that has no such form.
 std::string CarName(std::string_view model);
 
+// The bytes of each level's block of a record as Read accepts it, without
+// their size fields.
+std::vector<std::string_view> Levels(std::string_view record);
+
 // `into` with the first level of `from` in place of its own: its name and
 // further levels stay. Both records as Read accepts them.
 std::string WithFirstLevel(std::string_view into, std::string_view from);
