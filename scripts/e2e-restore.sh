@@ -182,9 +182,6 @@ close_restore() {
   fi
 }
 
-# The rows of the restore window's list, without the driver's markers.
-restore_rows() { drive items "$CAPTION" ListBox 0 | tr -d '\r' | sed -n 's/^[* ] *[0-9]* //p'; }
-
 expect_rows() {  # expected rows (one a line)
   local got
   got=$(restore_rows | sed 's/^[0-9-]* [0-9:]*   //')

@@ -51,23 +51,6 @@ install_car() {  # package game row note
   e2e_end 0
 }
 
-start_restore() {  # game
-  mkdir -p "$tmp/elsewhere"
-  launcher_log="$tmp/launcher-$(date +%s%N).log"
-  drive start-command "\"$(winpath "$pkgA")\\quorrel.exe\" /restore \"$(winpath "$1")\"" \
-    "$tmp/elsewhere" -- wait-exit 240000 >"$launcher_log" 2>&1 &
-  launcher_pid=$!
-  if drive wait-window "$CAPTION" 60000 >/dev/null; then
-    ok "the restore window shows"
-  else
-    fail "no restore window"
-    cat "$launcher_log"
-    e2e_finish
-  fi
-}
-
-restore_rows() { drive items "$CAPTION" ListBox 0 | tr -d '\r' | sed -n 's/^[* ] *[0-9]* //p'; }
-
 same_table() {  # expected-records... (the game's table compared byte for byte)
   local expected=$tmp/expected.bin
   table "$expected" "$@"
@@ -101,7 +84,7 @@ else
 fi
 
 # --- The older one undone alone: only its record goes back.
-start_restore "$game"
+e2e_start_restore "$pkgA" "$game"
 rows=$(restore_rows)
 if [[ $(sed -n 2p <<<"$rows") == *Alpha* ]]; then ok "the older row is Alpha's"; else fail "rows: $rows"; fi
 must select-row "$CAPTION" 0 1
