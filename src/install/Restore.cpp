@@ -1,7 +1,6 @@
 #include "install/Restore.h"
 
 #include <memory>
-#include <optional>
 #include <set>
 #include <utility>
 
@@ -42,13 +41,15 @@ bool HashIfThere(const sys::FileSystem& fs, const std::string& path, std::string
 struct MergedRecord {
   unsigned code = 0;
   std::string where;
-  std::optional<LeftAlone::Why> left;
+  bool leave = false;
+  LeftAlone::Why left = LeftAlone::kChanged;
 };
 
 MergedRecord PutRecordBack(sys::FileSystem& fs, const std::string& path, const RecordedFile& file,
                            const std::string& copy) {
   MergedRecord result;
   const auto left = [&](LeftAlone::Why why) {
+    result.leave = true;
     result.left = why;
     return result;
   };
@@ -251,8 +252,8 @@ RestoreResult UndoInstallation(sys::FileSystem& fs, const std::string& game, Rec
       }
       const MergedRecord merged = PutRecordBack(fs, path, file, copy);
       if (merged.code != 0) return stop(merged.where, merged.code);
-      if (merged.left) {
-        leave(*merged.left);
+      if (merged.leave) {
+        leave(merged.left);
       } else {
         spent.push_back(copy);
       }

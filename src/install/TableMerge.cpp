@@ -24,13 +24,13 @@ TableMerge MergeTables(std::string_view package, const std::string* original,
 
   // Each record of the package that the original holds byte for byte is
   // none of its car; what is left on either side differs.
-  std::vector<bool> matched(own.records.size());
+  std::string matched(own.records.size(), '\0');
   std::vector<const std::string*> differing;
   for (const std::string& record : theirs.records) {
     std::size_t i = 0;
     while (i < own.records.size() && (matched[i] || own.records[i] != record)) ++i;
     if (i < own.records.size()) {
-      matched[i] = true;
+      matched[i] = 1;
     } else {
       differing.push_back(&record);
     }

@@ -20,43 +20,50 @@ void PutU32(std::string& out, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-}  // namespace
-
-bool Read(std::string_view bytes, Table& table, std::string* broken) {
-  table.records.clear();
-  const auto fail = [&](std::string field) {
-    table.records.clear();
-    if (broken) *broken = std::move(field);
-    return false;
-  };
-  if (bytes.size() > kMaxTableBytes) return fail("size");
-  if (bytes.size() < 4 || U32(bytes, 0) != 1) return fail("version");
-  if (bytes.size() < 8) return fail("count");
+// The first field that is wrong, or null; `n` the record it is in (0: none).
+const char* Check(std::string_view bytes, Table& table, std::uint32_t& n) {
+  n = 0;
+  if (bytes.size() > kMaxTableBytes) return "size";
+  if (bytes.size() < 4 || U32(bytes, 0) != 1) return "version";
+  if (bytes.size() < 8) return "count";
   const std::uint32_t count = U32(bytes, 4);
   // Each record takes at least one block: a larger count cannot be right.
-  if (count > bytes.size() / (kFirstBlockAt + kBlockBytes)) return fail("count");
+  if (count > bytes.size() / (kFirstBlockAt + kBlockBytes)) return "count";
   std::size_t at = 8;
-  for (std::uint32_t n = 1; n <= count; ++n) {
-    const std::string where = "record " + std::to_string(n) + ": ";
+  for (n = 1; n <= count; ++n) {
     const std::size_t left = bytes.size() - at;
-    if (left < kFirstBlockAt) return fail(left < 4 ? "count" : where + "size");
+    if (left < 4) {
+      n = 0;  // fewer records than counted
+      return "count";
+    }
+    if (left < kFirstBlockAt) return "size";
     const std::uint32_t size = U32(bytes, at);
     const std::string_view name = bytes.substr(at + 4, kNameSize);
     const std::size_t end = name.find('\0');
-    if (end == std::string_view::npos || end == 0) return fail(where + "name");
+    if (end == std::string_view::npos || end == 0) return "name";
     const std::uint32_t levels = U32(bytes, at + kLevelsAt);
-    if (levels < 1 || levels > 2) return fail(where + "levels");
-    if (size != kFirstBlockAt - 4 + levels * kBlockBytes) return fail(where + "size");
-    if (left < 4 + std::size_t{size}) return fail(where + "size");
+    if (levels < 1 || levels > 2) return "levels";
+    if (size != kFirstBlockAt - 4 + levels * kBlockBytes || left < 4 + std::size_t{size}) return "size";
     for (std::uint32_t level = 0; level < levels; ++level) {
-      if (U32(bytes, at + kFirstBlockAt + level * kBlockBytes) != kBlockSize)
-        return fail(where + "block size");
+      if (U32(bytes, at + kFirstBlockAt + level * kBlockBytes) != kBlockSize) return "block size";
     }
     table.records.emplace_back(bytes.substr(at, 4 + std::size_t{size}));
     at += 4 + std::size_t{size};
   }
-  if (at != bytes.size()) return fail("count");
-  return true;
+  n = 0;
+  return at != bytes.size() ? "count" : nullptr;
+}
+
+}  // namespace
+
+bool Read(std::string_view bytes, Table& table, std::string* broken) {
+  table.records.clear();
+  std::uint32_t n = 0;
+  const char* field = Check(bytes, table, n);
+  if (!field) return true;
+  table.records.clear();
+  if (broken) *broken = (n ? "record " + std::to_string(n) + ": " : std::string()) + field;
+  return false;
 }
 
 std::string Write(const Table& table) {

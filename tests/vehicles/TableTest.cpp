@@ -58,6 +58,8 @@ TEST(VehiclesTable, RefusesEachBrokenField) {
       {"version 0", with(0, Bytes(0)), "version"},
       {"no count", good.substr(0, 6), "count"},
       {"count too high", with(4, Bytes(4)), "count"},
+      {"count one above two-level records", VehicleTable({VehicleRecord("A", 'a', 2)}).replace(4, 4, Bytes(2)),
+       "count"},
       {"count too low", with(4, Bytes(2)), "count"},
       {"count absurd", with(4, Bytes(0xFFFFFFFF)), "count"},
       {"bytes after the last record", good + "x", "count"},
