@@ -139,6 +139,26 @@ e2e_end() {  # expected-code
   fi
 }
 
+# Starts a package's program with /restore on a game folder, from another
+# working folder, and waits for the restore window.
+e2e_start_restore() {  # package-folder game
+  mkdir -p "$tmp/elsewhere"
+  launcher_log="$tmp/launcher-$(date +%s%N).log"
+  drive start-command "\"$(winpath "$1")\\quorrel.exe\" /restore \"$(winpath "$2")\"" \
+    "$tmp/elsewhere" -- wait-exit 240000 >"$launcher_log" 2>&1 &
+  launcher_pid=$!
+  if drive wait-window "$CAPTION" 60000 >/dev/null; then
+    ok "the restore window shows"
+  else
+    fail "no restore window"
+    cat "$launcher_log"
+    e2e_finish
+  fi
+}
+
+# The rows of the restore window's list, without their numbers.
+restore_rows() { drive items "$CAPTION" ListBox 0 | tr -d '\r' | sed -n 's/^[* ] *[0-9]* //p'; }
+
 # Ends a program that is still running, so that no window of it is left to
 # confuse the next test.
 e2e_kill() {

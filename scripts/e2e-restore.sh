@@ -187,9 +187,6 @@ close_restore() {
   fi
 }
 
-# The rows of the restore window's list, without the driver's markers.
-restore_rows() { drive items "$CAPTION" ListBox 0 | tr -d '\r' | sed -n 's/^[* ] *[0-9]* //p'; }
-
 expect_rows() {  # expected rows (one a line)
   local got
   got=$(restore_rows | sed 's/^[0-9-]* [0-9:]*   //')
@@ -459,7 +456,9 @@ bash "$root/scripts/make-demo-game.sh" "$game" >/dev/null
 cp -r "$game" "$original"
 
 install_package "$pkg" "$game"
-expect_text "$CAPTION" "Replaced files are saved in install_backup."
+# The demo game's table is a placeholder the game could not read: the
+# package's replaces it whole, and the page says so.
+expect_text "$CAPTION" "The whole vehicles.bin was replaced, because the game's own vehicles.bin cannot be read. Replaced files are saved in install_backup."
 expect_text "$CAPTION" "To undo, uninstall \"Mafia cars (Quorrel)\"."
 shot fertig "$CAPTION"
 leave_wizard

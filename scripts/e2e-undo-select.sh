@@ -48,23 +48,6 @@ install_car() {  # package game row language
   e2e_end 0
 }
 
-start_restore() {  # game
-  mkdir -p "$tmp/elsewhere"
-  launcher_log="$tmp/launcher-$(date +%s%N).log"
-  drive start-command "\"$(winpath "$pkgA")\\quorrel.exe\" /restore \"$(winpath "$1")\"" \
-    "$tmp/elsewhere" -- wait-exit 240000 >"$launcher_log" 2>&1 &
-  launcher_pid=$!
-  if drive wait-window "$CAPTION" 60000 >/dev/null; then
-    ok "the restore window shows"
-  else
-    fail "no restore window"
-    cat "$launcher_log"
-    e2e_finish
-  fi
-}
-
-restore_rows() { drive items "$CAPTION" ListBox 0 | tr -d '\r' | sed -n 's/^[* ] *[0-9]* //p'; }
-
 expect_rows() {  # expected rows, dates taken off (one a line)
   local got
   got=$(restore_rows | sed 's/^[0-9-]* [0-9:]*   //')
@@ -109,7 +92,7 @@ row_text1="Bolt Ace Coupe (blue)"
 install_car "$pkgA" "$game" 1 english
 install_car "$pkgB" "$game" 33 français
 cp -r "$game" "$tmp/after-two"
-start_restore "$game"
+e2e_start_restore "$pkgA" "$game"
 # The newest installation is French: so is the window, from start to end.
 expect_text "$CAPTION" "Restaurer"
 expect_text "$CAPTION" "Répertoire du jeu : $(winpath "$game")"
@@ -154,7 +137,7 @@ e2e_end 2
 
 install_car "$pkgC" "$game" 1 français
 install_car "$pkgA" "$game" 63 english
-start_restore "$game"
+e2e_start_restore "$pkgA" "$game"
 expect_text "$CAPTION" "Restore"
 must click "$CAPTION" Restore
 expect_box "$TITLE" "The installation of Alpha has been undone." OK
@@ -171,7 +154,7 @@ e2e_end 0
 rm -rf "$game" && cp -r "$original" "$game"
 install_car "$pkgA" "$game" 1 english
 install_car "$pkgB" "$game" 1 english
-start_restore "$game"
+e2e_start_restore "$pkgA" "$game"
 expect_rows "Bravo in place of $row_text1
 Alpha in place of $row_text1"
 rows=$(restore_rows)

@@ -76,7 +76,9 @@ placeholder models roadster.4ds roadster_crash.4ds
 placeholder maps roadster_body.tga roadster_interior.tga roadster_wheels.tga
 placeholder color roadster_body_red.tga roadster_body_blue.tga
 placeholder cars roadster_sport.4ds roadster_classic.4ds
-placeholder tables vehicles.bin
+# A table in the game's layout (the wizard installs no other), of one
+# made-up car.
+bash scripts/make-vehicles-table.sh "$pkg/tables/vehicles.bin" ROADSTER:r
 
 # Tiny valid WAVs: 8 kHz, 8-bit mono square waves of 0.1 s.
 le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"; }

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "check/NearMiss.h"
+#include "check/VehiclesCheck.h"
 #include "i18n/Texts.h"
 #include "package/Package.h"
 #include "sys/Bitmap.h"
@@ -293,6 +294,7 @@ class Checker {
     CheckReadme();
     CheckSounds();
     CheckCase("tables\\vehicles.bin");
+    CheckVehiclesTable(fs_, dir_, findings_);
     CheckUnusedTextures();
     CheckMisplaced();
     return std::move(findings_);

@@ -22,6 +22,16 @@ enum LogSlot {
   LogEarlier,    // %1 the car of a run cut off earlier, undone first
   LogResult,     // %1 the result, %2 the exit code
   LogWhere,      // %1 the log file: where to read what happened
+  // What became of the package's vehicles.bin, in the log and on "Fertig".
+  LogTableMerged,     // %1 the name of the one record changed
+  LogTableWhole,      // %1 why, one of the LogWhy texts
+  LogTableInvalid,    // %1 the field the game would stumble on
+  LogTableUnchanged,  // the package's table is the game's own
+  LogWhyNoOriginal,
+  LogWhyOriginalInvalid,
+  LogWhyPlayerInvalid,
+  LogWhySeveral,
+  LogWhyNoCarRecord,
   kLogSlotCount
 };
 

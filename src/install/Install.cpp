@@ -29,6 +29,7 @@ struct FileRun {
   std::string written;   // hash of the staged copy
   std::string staged;    // the new file beside its target
   std::string ownCopy;   // a copy this run kept in its own folder
+  std::string from;      // a merged table written for staging, instead of the source
   bool flatMade = false;  // this run made install_backup\<name>
   bool placed = false;
 };
@@ -66,6 +67,7 @@ class Run {
       outcome.failures.push_back(std::move(failure));
       return outcome;
     }
+    DropMergedTables();
     if (journaled_) {
       if (const unsigned code = Save(Entry(/*unfinished=*/true, /*placedOnly=*/false))) {
         TakeBack();
@@ -108,7 +110,9 @@ class Run {
       file.before.kind = Before::kPending;
       // Only a copy this run would make where none was is named: that one
       // goes if the run is cut off.
-      if (!planned.backup.empty() && !fs_.IsFile(planned.backup)) {
+      if (planned.merged) {
+        file.before.copy = Relative(RecordCopy());
+      } else if (!planned.backup.empty() && !fs_.IsFile(planned.backup)) {
         file.before.copy = Relative(planned.backup);
       }
       files_.push_back(std::move(file));
@@ -121,6 +125,12 @@ class Run {
   std::string OwnFolder() const {
     return plan_.game + kRecordFolder + "\\" + std::to_string(entry_.id);
   }
+  // The merged record's earlier bytes, which its undo puts back.
+  std::string RecordCopy() const { return OwnFolder() + "\\tables\\vehicles.bin.record"; }
+  const std::string& RecordName(const FileRun& file) const {
+    static const std::string none;
+    return file.planned->merged ? plan_.vehicles.record : none;
+  }
 
   Installation Intent() const {
     Installation intent = entry_;
@@ -128,7 +138,7 @@ class Run {
     for (const FileRun& file : files_) {
       // A name Windows would not find again is no file the record can name.
       if (IsGameDataPath(file.relative)) {
-        intent.files.push_back(RecordedFile{file.relative, "", file.before});
+        intent.files.push_back(RecordedFile{file.relative, "", file.before, RecordName(file)});
       }
     }
     return intent;
@@ -140,7 +150,7 @@ class Run {
     for (const FileRun& file : files_) {
       if (placedOnly && !file.placed) continue;
       if (IsGameDataPath(file.relative)) {
-        entry.files.push_back(RecordedFile{file.relative, file.written, file.before});
+        entry.files.push_back(RecordedFile{file.relative, file.written, file.before, RecordName(file)});
       }
     }
     return entry;
@@ -176,12 +186,15 @@ class Run {
     return true;
   }
 
-  // A recorded write of `relative`; with `hash`, one whose content it is.
+  // A recorded write of `relative`; with `hash`, one whose content it is (a
+  // merged record is a part of the file: the file counts as its).
   bool EarlierWrote(const std::string& relative, const std::string* hash = nullptr) const {
     const std::string key = sys::FoldCase(relative);
     for (const Installation& installation : record_.installations) {
       for (const RecordedFile& file : installation.files) {
-        if ((!hash || file.written == *hash) && sys::FoldCase(file.path) == key) return true;
+        if ((!hash || file.written == *hash || !file.record.empty()) &&
+            sys::FoldCase(file.path) == key)
+          return true;
       }
     }
     return false;
@@ -207,10 +220,9 @@ class Run {
     return 0;
   }
 
-  // The earlier content of `file`, kept where undoing needs it.
-  unsigned KeepInOwnFolder(FileRun& file, const std::string& hash) {
-    const std::string copy = OwnFolder() + "\\" + file.relative;
-    const std::string relative = copy.substr(plan_.game.size());
+  // The folders of `path` below the game folder, made where missing.
+  unsigned MakeParents(const std::string& path) {
+    const std::string relative = path.substr(plan_.game.size());
     for (std::size_t cut = relative.find('\\'); cut != std::string::npos;
          cut = relative.find('\\', cut + 1)) {
       const std::string folder = plan_.game + relative.substr(0, cut);
@@ -218,6 +230,13 @@ class Run {
         if (const unsigned code = fs_.MakeFolder(folder)) return code;
       }
     }
+    return 0;
+  }
+
+  // The earlier content of `file`, kept where undoing needs it.
+  unsigned KeepInOwnFolder(FileRun& file, const std::string& hash) {
+    const std::string copy = OwnFolder() + "\\" + file.relative;
+    if (const unsigned code = MakeParents(copy)) return code;
     std::string known = hash;
     if (const unsigned code = CopyHashing(file.planned->target, copy, known)) return code;
     file.ownCopy = copy;
@@ -244,6 +263,7 @@ class Run {
       file.before = Before{};
       return true;
     }
+    if (planned.merged) return KeepRecord(file, failure);
     std::string hash;
     // A file an earlier recorded installation wrote is no original: its
     // undo needs it back, whatever the backup answer.
@@ -293,17 +313,52 @@ class Run {
     return true;
   }
 
+  // A merged table changes one record: that record's earlier bytes are kept
+  // for the undo, the game's first original is saved when asked for, and
+  // the new table is written in this run's folder to be staged as any file.
+  bool KeepRecord(FileRun& file, Failure& failure) {
+    const PlannedFile& planned = *file.planned;
+    const TableMerge& merge = plan_.vehicles;
+    const auto fail = [&](const std::string& path, unsigned code) {
+      failure = Failure{path, planned.target, code};
+      return false;
+    };
+    if (!planned.backup.empty() && !fs_.IsFile(planned.backup)) {
+      if (progress_) progress_->Copying(planned.backup);
+      std::string hash;
+      if (const unsigned code = CopyHashing(planned.target, planned.backup, hash)) {
+        return fail(planned.backup, code);
+      }
+      file.flatMade = true;
+    }
+    file.before = Before{Before::kUnsaved, "", ""};
+    const std::string copy = RecordCopy();
+    if (const unsigned code = MakeParents(copy)) return fail(copy, code);
+    if (journaled_) {
+      if (const unsigned code = fs_.WriteAll(copy, merge.earlier)) return fail(copy, code);
+      file.ownCopy = copy;
+      file.before = Before{Before::kSaved, sys::Sha256Hex(merge.earlier), Relative(copy)};
+    }
+    file.from = OwnFolder() + "\\tables\\vehicles.bin.merged";
+    if (const unsigned code = fs_.WriteAll(file.from, merge.table)) {
+      file.from.clear();
+      return fail(planned.target, code);
+    }
+    return true;
+  }
+
   bool StageAll(Failure& failure) {
     std::map<std::string, std::string> hashes;  // by source: one read hashes it
     for (FileRun& file : files_) {
       const PlannedFile& planned = *file.planned;
       if (progress_) progress_->Copying(planned.target);
-      const std::string key = sys::winpath::ComparedPath(planned.source);
+      const std::string& source = file.from.empty() ? planned.source : file.from;
+      const std::string key = sys::winpath::ComparedPath(source);
       const auto known = hashes.find(key);
       sys::Sha256 sha;
       std::function<void(std::string_view)> sink;
       if (known == hashes.end()) sink = [&sha](std::string_view piece) { sha.Update(piece); };
-      const unsigned code = fs_.Stage(planned.source, planned.target, file.staged, sink);
+      const unsigned code = fs_.Stage(source, planned.target, file.staged, sink);
       if (code != 0) {
         file.staged.clear();
         failure = Failure{planned.target, planned.source, code};
@@ -311,6 +366,7 @@ class Run {
         return false;
       }
       file.written = known != hashes.end() ? known->second : (hashes[key] = sha.HexDigest());
+      if (planned.merged) file.written = sys::Sha256Hex(plan_.vehicles.merged);
       if (progress_) progress_->Copied();
     }
     return true;
@@ -352,9 +408,18 @@ class Run {
     if (code != 0) outcome.failures.push_back(Failure{plan_.game + kRecordFile, "", code});
   }
 
+  // A merged table is staged: its copy in this run's folder is spent.
+  void DropMergedTables() {
+    for (FileRun& file : files_) {
+      if (!file.from.empty()) fs_.RemoveFile(file.from);
+      file.from.clear();
+    }
+  }
+
   // Before any game file was replaced: everything this run made goes, and the
   // record is as it was.
   void TakeBack() {
+    DropMergedTables();
     for (FileRun& file : files_) {
       if (!file.staged.empty()) fs_.RemoveFile(file.staged);
       if (!file.ownCopy.empty()) fs_.RemoveFile(file.ownCopy);
@@ -448,7 +513,7 @@ Outcome Install(const InstallRequest& request, sys::FileSystem& fs, ProgressSnap
     record = std::move(loaded.record);
   }
 
-  const Plan plan = MakePlan(request, fs);
+  const Plan plan = MakePlan(request, fs, &record);
   outcome.failures = CheckPlan(plan, fs);
   if (!outcome.failures.empty()) {
     outcome.kind = Outcome::kRefused;
@@ -456,6 +521,10 @@ Outcome Install(const InstallRequest& request, sys::FileSystem& fs, ProgressSnap
   }
   Run run(request, plan, fs, request.keepRecord, std::move(record), progress);
   Outcome ran = run.Go();
+  ran.vehicles.kind = plan.vehicles.kind;
+  ran.vehicles.why = plan.vehicles.why;
+  ran.vehicles.broken = plan.vehicles.broken;
+  ran.vehicles.record = plan.vehicles.record;
   ran.recoveredEarlier = outcome.recoveredEarlier;
   ran.recovered = std::move(outcome.recovered);
   return ran;

@@ -78,6 +78,8 @@ struct Outcome {
   // The originals kept for them: game file and copy, full paths.
   std::vector<std::pair<std::string, std::string>> saved;
   unsigned recordId = 0;  // the record's entry for this run; 0 for none
+  // What became of the package's vehicles.bin (its bytes left out).
+  TableMerge vehicles;
   // An earlier run cut off in this folder, undone before this one began.
   bool recoveredEarlier = false;
   RestoreResult recovered;

@@ -3,10 +3,12 @@
 #include <map>
 #include <set>
 
+#include "install/Record.h"
 #include "package/Package.h"
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
 #include "sys/WinPath.h"
+#include "vehicles/Table.h"
 
 namespace install {
 namespace {
@@ -68,7 +70,29 @@ std::size_t Plan::Copies() const {
   return copies;
 }
 
-Plan MakePlan(const InstallRequest& request, const sys::FileSystem& fs) {
+namespace {
+
+// Whether an installation of `record` wrote the file `relative`.
+bool Recorded(const Record* record, const std::string& relative) {
+  if (!record) return false;
+  for (const Installation& installation : record->installations) {
+    for (const RecordedFile& file : installation.files) {
+      if (sys::winpath::SamePath(file.path, relative)) return true;
+    }
+  }
+  return false;
+}
+
+// A table as the game has it; empty when it is not there or cannot be read.
+std::string ReadTable(const sys::FileSystem& fs, const std::string& path) {
+  std::string bytes;
+  if (!fs.IsFile(path) || fs.ReadAll(path, bytes, vehicles::kMaxTableBytes) != 0) bytes.clear();
+  return bytes;
+}
+
+}  // namespace
+
+Plan MakePlan(const InstallRequest& request, const sys::FileSystem& fs, const Record* record) {
   Plan plan;
   plan.game = request.gamePath;
   Planner planner(fs, plan);
@@ -128,10 +152,27 @@ Plan MakePlan(const InstallRequest& request, const sys::FileSystem& fs) {
   }
   if (request.installVehicles) {
     const std::string source = package + "tables\\vehicles.bin";
-    if (fs.IsFile(source)) {
+    const std::string target = game + "tables\\vehicles.bin";
+    std::string bytes;
+    const unsigned code = fs.IsFile(source) ? fs.ReadAll(source, bytes, vehicles::kMaxTableBytes) : 2;
+    TableMerge& merge = plan.vehicles;
+    if (code == 0 || code == sys::kErrorFileTooLarge) {
+      // The game's own table: its first original saved, or the one in the
+      // game folder while no installation has written it.
+      const bool written = Recorded(record, "tables\\vehicles.bin");
+      std::string original = ReadTable(fs, backup + "vehicles.bin");
+      if (original.empty() && !written) original = ReadTable(fs, target);
+      merge = MergeTables(bytes, original.empty() ? nullptr : &original, ReadTable(fs, target),
+                          car.TargetModel1);
+    } else if (fs.IsFile(source)) {
+      merge.kind = TableMerge::kWhole;  // unreadable: the checks say why
+    }
+    if (merge.kind == TableMerge::kWhole || merge.kind == TableMerge::kMerged) {
       planner.Folder(game + "tables");
-      planner.File(source, game + "tables\\vehicles.bin",
-                   saved(request.backupVehicles, "vehicles.bin"));
+      // A merge saves the first original only while it is the game's own.
+      const bool keep = merge.kind == TableMerge::kWhole || !Recorded(record, "tables\\vehicles.bin");
+      planner.File(source, target, saved(request.backupVehicles && keep, "vehicles.bin"));
+      plan.files.back().merged = merge.kind == TableMerge::kMerged;
     }
   }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/Catalogue.h"
@@ -16,6 +17,42 @@ class FileSystem;
 }
 
 namespace install {
+
+struct Record;
+
+// What becomes of the package's vehicles.bin. The records in which it
+// differs from the game's own table are the package's car: when that is one
+// record, its first level goes into the record of the car chosen, and
+// nothing else of the player's table changes; otherwise the whole table is
+// copied, as it always was.
+struct TableMerge {
+  enum Kind {
+    kNotAsked,   // not installed (not asked for, or none in the package)
+    kMerged,     // into the record `record` of the player's table
+    kWhole,      // copied whole, for `why`
+    kInvalid,    // no table the game reads (`broken` names the field): not installed
+    kUnchanged,  // the same as the game's own table: nothing to install
+  };
+  enum Why {
+    kNoOriginal,       // nothing to compare with: no saved original, and an
+                       // installation changed the game's table
+    kOriginalInvalid,  // the game's own table does not read
+    kPlayerInvalid,    // the table in the game folder does not read
+    kSeveral,          // more than one record differs
+    kNoCarRecord,      // the car chosen has no record in the player's table
+  };
+  Kind kind = kNotAsked;
+  Why why = kSeveral;
+  std::string broken;
+  std::string record;           // kMerged: the name of the record changed
+  std::string earlier, merged;  // kMerged: that record's bytes before and after
+  std::string table;            // kMerged: the player's table with it
+};
+
+// The merge of `package` into `player` for the car whose main model is
+// `model`, compared with `original` (null when there is none to compare with).
+TableMerge MergeTables(std::string_view package, const std::string* original,
+                       std::string_view player, std::string_view model);
 
 struct InstallRequest {
   std::string gamePath;     // ends with a separator (GameFolder); nothing is added
@@ -55,6 +92,8 @@ struct PlannedFile {
   // player asked for it, and it is there); empty otherwise.
   std::string backup;
   bool exists = false;  // a file was in the target's place when planned
+  // The game's vehicles.bin, merged (Plan::vehicles): one record changes.
+  bool merged = false;
 };
 
 struct Plan {
@@ -66,6 +105,7 @@ struct Plan {
   // variant rather than the first texture it replaces), in the order the
   // steps name them.
   std::vector<PlannedFile> files;
+  TableMerge vehicles;
 
   // The copies a run makes: every file, and every original saved.
   std::size_t Copies() const;
@@ -76,8 +116,11 @@ struct Plan {
 // the player asked for its kind of backup; a package's sound or vehicles.bin
 // that is not there is not planned; blank texture lines, sound slots without
 // a target and a colour without a row plan nothing. models\ and maps\ are
-// always made.
-Plan MakePlan(const InstallRequest& request, const sys::FileSystem& fs);
+// always made. The game's own vehicles.bin, which a package's is compared
+// with, is the one saved in install_backup\, else the game folder's while no
+// installation in `record` wrote it.
+Plan MakePlan(const InstallRequest& request, const sys::FileSystem& fs,
+              const Record* record = nullptr);
 
 // Something that stops an installation, or a file the run could not write.
 struct Failure {

@@ -76,6 +76,16 @@ std::vector<std::string_view> Lines(std::string_view text) {
   return lines;
 }
 
+// A name of vehicles.bin as the record keeps it: 1 to 31 printable ASCII
+// characters.
+bool IsRecordName(std::string_view name) {
+  if (name.empty() || name.size() > 31) return false;
+  for (const char c : name) {
+    if (c < 0x20 || c > 0x7E) return false;
+  }
+  return true;
+}
+
 bool ParseBefore(std::string_view value, Before& before) {
   const std::size_t blank = value.find(' ');
   const std::string_view kind = value.substr(0, blank);
@@ -220,6 +230,7 @@ std::string FormatRecord(const Record& record) {
     for (const std::string& folder : entry.folders) text += "folder=" + folder + "\r\n";
     for (const RecordedFile& file : entry.files) {
       text += "file=" + file.path + "\r\n";
+      if (!file.record.empty()) text += "record=" + OneLine(file.record) + "\r\n";
       text += "written=" + file.written + "\r\n";
       text += std::string("before=") + KindName(file.before.kind);
       if (file.before.kind == Before::kSaved || file.before.kind == Before::kFound) {
@@ -333,6 +344,9 @@ bool ParseRecord(std::string_view text, Record& record, std::string* why) {
       if (!seenPaths.insert(sys::FoldCase(value)).second) return fail(n, "file repeated");
       entry->files.push_back(RecordedFile{std::string(value), {}, {}});
       group = 1;
+    } else if (key == "record" && group == 1 && entry->files.back().record.empty()) {
+      if (!IsRecordName(value)) return fail(n, "not a record name");
+      entry->files.back().record = std::string(value);
     } else if (key == "written" && group == 1) {
       // Empty only while an unfinished run has not staged its files.
       if (!sys::IsSha256Hex(value) && !(value.empty() && entry->unfinished)) {

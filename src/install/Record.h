@@ -48,6 +48,10 @@ struct RecordedFile {
   std::string path;     // inside the game folder: models\car1.4ds
   std::string written;  // SHA-256 of what the installation wrote; empty while pending
   Before before;
+  // A merged vehicles.bin: the name of the one record the installation
+  // changed. `written` and `before` are then that record's bytes, not the
+  // file's, and the copy holds the record alone.
+  std::string record = {};
 };
 
 // One installation, as the record holds it.

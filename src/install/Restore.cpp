@@ -7,7 +7,9 @@
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
 #include "sys/Sha256.h"
+#include "sys/Text.h"
 #include "sys/WinPath.h"
+#include "vehicles/Table.h"
 
 namespace install {
 namespace {
@@ -32,6 +34,52 @@ bool HashIfThere(const sys::FileSystem& fs, const std::string& path, std::string
   if (!fs.IsFile(path)) return true;
   code = sys::HashFile(fs, path, hash);
   return code == 0;
+}
+
+// What putting a merged record back came to: `code` (at `where`) stops the
+// undo; `left` says why it was left alone; neither: it is back.
+struct MergedRecord {
+  unsigned code = 0;
+  std::string where;
+  bool leave = false;
+  LeftAlone::Why left = LeftAlone::kChanged;
+};
+
+MergedRecord PutRecordBack(sys::FileSystem& fs, const std::string& path, const RecordedFile& file,
+                           const std::string& copy) {
+  MergedRecord result;
+  const auto left = [&](LeftAlone::Why why) {
+    result.leave = true;
+    result.left = why;
+    return result;
+  };
+  std::string bytes;
+  vehicles::Table table;
+  if (!fs.IsFile(path)) return left(LeftAlone::kChanged);
+  if (const unsigned code = fs.ReadAll(path, bytes, vehicles::kMaxTableBytes)) {
+    if (code == sys::kErrorFileTooLarge) return left(LeftAlone::kChanged);
+    result.code = code;
+    result.where = path;
+    return result;
+  }
+  if (!vehicles::Read(bytes, table)) return left(LeftAlone::kChanged);
+  const std::size_t at = vehicles::Find(table, file.record);
+  if (at == table.records.size()) return left(LeftAlone::kChanged);
+  std::string& record = table.records[at];
+  const std::string now = sys::Sha256Hex(record);
+  if (now == file.before.hash) return result;  // back already
+  if (now != file.written) return left(LeftAlone::kChanged);
+  std::string earlier;
+  if (!fs.IsFile(copy) || fs.ReadAll(copy, earlier, vehicles::kMaxTableBytes) != 0 ||
+      sys::Sha256Hex(earlier) != file.before.hash) {
+    return left(LeftAlone::kCopyLost);
+  }
+  record = earlier;
+  if (const unsigned code = fs.WriteAll(path, vehicles::Write(table))) {
+    result.code = code;
+    result.where = path;
+  }
+  return result;
 }
 
 }  // namespace
@@ -93,15 +141,30 @@ std::vector<unsigned> UndoChain(const Record& record, unsigned id) {
   std::size_t first = 0;
   while (first < all.size() && all[first].id != id) ++first;
   if (first == all.size()) return {};
-  std::set<std::string> touched;
+  // Files written whole, and the records of merged tables ("path|NAME"); a
+  // whole file meets every record of it, a record only its own name.
+  std::set<std::string> whole, records, merged;
+  const auto key = [](const RecordedFile& file) { return sys::winpath::ComparedPath(file.path); };
+  const auto recordKey = [&](const RecordedFile& file) {
+    return key(file) + "|" + sys::FoldCase(file.record);
+  };
   std::vector<unsigned> chain;
   for (std::size_t i = first; i < all.size(); ++i) {
     bool overlaps = i == first;
-    for (const RecordedFile& file : all[i].files)
-      overlaps = overlaps || touched.count(sys::winpath::ComparedPath(file.path)) != 0;
+    for (const RecordedFile& file : all[i].files) {
+      overlaps = overlaps || whole.count(key(file)) != 0 ||
+                 (file.record.empty() ? merged.count(key(file)) != 0
+                                      : records.count(recordKey(file)) != 0);
+    }
     if (!overlaps) continue;
-    for (const RecordedFile& file : all[i].files)
-      touched.insert(sys::winpath::ComparedPath(file.path));
+    for (const RecordedFile& file : all[i].files) {
+      if (file.record.empty()) {
+        whole.insert(key(file));
+      } else {
+        records.insert(recordKey(file));
+        merged.insert(key(file));
+      }
+    }
     chain.insert(chain.begin(), all[i].id);
   }
   return chain;
@@ -154,7 +217,11 @@ RestoreResult UndoInstallation(sys::FileSystem& fs, const std::string& game, Rec
     const RecordedFile& file = *it;
     const std::string path = game + file.path;
     const Before& before = file.before;
-    if (undone.unfinished) fs.RemoveStaleTemporaries(sys::winpath::ParentFolder(path));
+    if (undone.unfinished) {
+      fs.RemoveStaleTemporaries(sys::winpath::ParentFolder(path));
+      // A copy being made when the run was cut off leaves its own.
+      if (!before.copy.empty()) fs.RemoveStaleTemporaries(sys::winpath::ParentFolder(game + before.copy));
+    }
     if (before.kind == Before::kPending) {
       if (!before.copy.empty()) spent.push_back(game + before.copy);
       continue;
@@ -176,6 +243,22 @@ RestoreResult UndoInstallation(sys::FileSystem& fs, const std::string& game, Rec
 
     std::string now;
     unsigned code = 0;
+    if (!file.record.empty()) {
+      // A merged table: only its one record goes back, the rest of the file
+      // (other cars merged since) stays.
+      if (before.kind != Before::kSaved) {
+        leave(LeftAlone::kNotSaved);
+        continue;
+      }
+      const MergedRecord merged = PutRecordBack(fs, path, file, copy);
+      if (merged.code != 0) return stop(merged.where, merged.code);
+      if (merged.leave) {
+        leave(merged.left);
+      } else {
+        spent.push_back(copy);
+      }
+      continue;
+    }
     if (!HashIfThere(fs, path, now, code)) return stop(path, code);
     if (before.kind == Before::kNone) {
       if (now.empty()) continue;  // gone already

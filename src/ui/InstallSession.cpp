@@ -62,6 +62,29 @@ InstallSession::InstallSession(Wizard& wizard, std::vector<std::string> madeForR
   line(i18n::LogOptions, {options});
 }
 
+namespace {
+
+// What became of the package's vehicles.bin, for the log and "Fertig".
+std::string VehiclesNote(i18n::Language language, const install::TableMerge& merge) {
+  const auto text = [&](i18n::LogSlot slot) { return i18n::LogText(language, slot); };
+  switch (merge.kind) {
+    case install::TableMerge::kNotAsked:
+      break;
+    case install::TableMerge::kMerged:
+      return i18n::Fill(text(i18n::LogTableMerged), {merge.record});
+    case install::TableMerge::kInvalid:
+      return i18n::Fill(text(i18n::LogTableInvalid), {merge.broken});
+    case install::TableMerge::kUnchanged:
+      return text(i18n::LogTableUnchanged);
+    case install::TableMerge::kWhole:
+      return i18n::Fill(text(i18n::LogTableWhole),
+                        {text(static_cast<i18n::LogSlot>(i18n::LogWhyNoOriginal + merge.why))});
+  }
+  return {};
+}
+
+}  // namespace
+
 void InstallSession::Run() { outcome_ = install::InstallFiles(request_, wizard_.fs, &progress_); }
 
 void InstallSession::Finish() {
@@ -105,6 +128,8 @@ void InstallSession::Finish() {
                                 : i18n::FailureReason(language, failure.code, failure.sourceMissing);
     line(i18n::LogFailed, {failure.path, why});
   }
+  st.VehiclesNote = VehiclesNote(language, outcome_.vehicles);
+  if (!st.VehiclesNote.empty()) log_.Line(st.VehiclesNote);
   if (outcome_.recordId != 0)
     line(i18n::LogRecorded, {std::to_string(outcome_.recordId), game + install::kRecordFile});
   const std::string result =

@@ -180,6 +180,7 @@ int RunUnattendedInstall(Wizard& wizard, const Switches& switches, UnattendedHos
     if (st.ExitCode == kExitDone) {
       std::string text = i18n::TextsOf(language)[i18n::TextDone1] + "\n" +
                          UnsavedText(language, st.ReplacedUnsaved);
+      if (!st.VehiclesNote.empty()) text += "\n" + st.VehiclesNote;
       if (!st.LogPath.empty())
         text += "\n" + i18n::Fill(i18n::LogText(language, i18n::LogWhere), {st.LogPath});
       host.Tell(text, false);

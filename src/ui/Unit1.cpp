@@ -321,7 +321,8 @@ void TForm1::ShowState() {
 
   // "Fertig": below the design's texts, where the replaced files went (or
   // which went without a copy) and how to undo.
-  Label31.SetText(UnsavedText(st.Language, st.ReplacedUnsaved));
+  Label31.SetText((st.VehiclesNote.empty() ? "" : st.VehiclesNote + " ") +
+                  UnsavedText(st.Language, st.ReplacedUnsaved));
   Label36.SetText(st.LogPath.empty() ? std::string()
                                      : i18n::Fill(i18n::LogText(st.Language, i18n::LogWhere),
                                                   {st.LogPath}));

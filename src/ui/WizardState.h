@@ -76,6 +76,8 @@ struct WizardState {
   // ui/InstallSession.h): "cancelled" until a run says otherwise.
   std::string LogPath;
   int ExitCode = 2;
+  // What became of the package's vehicles.bin, when it was offered and ticked.
+  std::string VehiclesNote;
 
   // The game files of the chosen car; all empty without a car row.
   catalogue::Targets Car() const;

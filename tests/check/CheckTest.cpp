@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "FakeFileSystem.h"
+#include "VehicleTables.h"
 #include "check/Checker.h"
+#include "check/VehiclesCheck.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -501,6 +503,14 @@ std::string Bitmap8(int width, int height, bool runLength) {
                         : std::string(stride * static_cast<std::size_t>(height), '\0'));
 }
 
+// A table of one car whose first level names `sound`, NUL-framed as a name
+// field would be.
+std::string TableWithSound(const std::string& sound) {
+  std::string record = test_support::VehicleRecord("ROADSTER", 'r');
+  record.replace(44 + 100, sound.size() + 2, '\0' + sound + '\0');
+  return test_support::VehicleTable({record});
+}
+
 const char kReadme[] =
     "[deutsch]\r\n1=Ein Auto\r\n[english]\r\n1=A car\r\n[cesky]\r\n1=Auto\r\n[francais]\r\n1=Une "
     "voiture\r\n";
@@ -521,7 +531,7 @@ std::map<std::string, std::string> CleanPackage() {
       {"cars\\sport.4ds", "variant"},
       {"sounds\\on.wav", "RIFF"},
       {"sounds\\horn.wav", "RIFF"},
-      {"tables\\vehicles.bin", "table"},
+      {"tables\\vehicles.bin", TableWithSound("fordT_on.wav")},
   };
 }
 
@@ -660,6 +670,16 @@ const Case kCases[] = {
      {},
      0,
      {{"warning", "sound-unknown", "sounds\\engine.wav", 0}}},
+    {"vehicles.bin the game cannot load",
+     {{"tables\\vehicles.bin", "table"}},
+     {},
+     1,
+     {{"error", "vehicles-invalid", "tables\\vehicles.bin", 0}}},
+    {"a sound name longer than the game's 15 characters",
+     {{"tables\\vehicles.bin", TableWithSound("roadster_engine_on.wav")}},
+     {},
+     0,
+     {{"warning", "vehicles-sound-name", "tables\\vehicles.bin", 0}}},
     {"ignored variants",
      {{"color\\old\\red.tga", "old"}, {"cars\\.draft.4ds", "draft"}},
      {"cars\\.draft.4ds"},
@@ -1245,6 +1265,28 @@ TEST(CheckerPlaces, APackageOfUnknownPlaceIsCheckedAsItIs) {
     codes.push_back(finding.code);
   // The one thing to say: a texture that no line names.
   EXPECT_EQ(codes, std::vector<std::string>{"file-unused"});
+}
+
+TEST(CheckerVehicles, NamesTheBrokenFieldAndTheLongSound) {
+  const struct {
+    std::string table;
+    const char* message;
+  } cases[] = {
+      {"table", "not a table the game can load (version is wrong): the wizard does not install it"},
+      {test_support::VehicleTable({}) + "x",
+       "not a table the game can load (count is wrong): the wizard does not install it"},
+      {TableWithSound("roadster_engine_on.wav"),
+       "car ROADSTER: the sound \"roadster_engine_on.wav\" is longer than the game's 15 "
+       "characters: the game does not find it"},
+  };
+  for (const auto& c : cases) {
+    test_support::FakeFileSystem fs;
+    fs.AddFile("C:\\pkg\\tables\\vehicles.bin", c.table);
+    std::vector<check::Finding> findings;
+    check::CheckVehiclesTable(fs, "C:\\pkg\\", findings);
+    ASSERT_EQ(findings.size(), 1u) << c.message;
+    EXPECT_EQ(findings[0].message, c.message);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "DiskFolder.h"
 #include "InstallRequests.h"
+#include "VehicleTables.h"
 #include "install/Install.h"
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
@@ -29,7 +30,7 @@ class InstallOnDisk : public ::testing::Test {
     Write("mod\\maps\\glass.bmp", "pkg glass");
     Write("mod\\color\\red.bmp", "pkg red");
     Write("mod\\sounds\\horn.wav", "pkg horn");
-    Write("mod\\tables\\vehicles.bin", "pkg vehicles");
+    Write("mod\\tables\\vehicles.bin", test_support::PackageVehicles());
     Write("game\\models\\car1.4ds", "game car1");
     Write("game\\models\\car1_lod.4ds", "game car1_lod");
     Write("game\\sounds\\horn_x.wav", "game horn");
@@ -92,7 +93,7 @@ TEST_F(InstallOnDisk, InstallsAndKeepsTheFirstBackup) {
     EXPECT_EQ(Read("game\\maps\\body.bmp"), "pkg red");
     EXPECT_EQ(Read("game\\maps\\glass.bmp"), "pkg glass");
     EXPECT_EQ(Read("game\\sounds\\horn_x.wav"), "pkg horn");
-    EXPECT_EQ(Read("game\\tables\\vehicles.bin"), "pkg vehicles");
+    EXPECT_EQ(Read("game\\tables\\vehicles.bin"), test_support::PackageVehicles());
     // The game had no maps of these names at first; the second run saves
     // what the first one installed, as it would any game texture.
     const std::vector<std::string> saved =
@@ -129,7 +130,7 @@ TEST_F(InstallOnDisk, WriteProtectedGameFileIsListedAndKept) {
             0);
   EXPECT_EQ(Read("game\\models\\car1_lod.4ds"), "game car1_lod");
   EXPECT_EQ(Read("game\\models\\car1.4ds"), "pkg model");
-  EXPECT_EQ(Read("game\\tables\\vehicles.bin"), "pkg vehicles");
+  EXPECT_EQ(Read("game\\tables\\vehicles.bin"), test_support::PackageVehicles());
   EXPECT_EQ(Names("game\\models"), (std::vector<std::string>{"car1.4ds", "car1_lod.4ds"}));
 }
 

@@ -11,6 +11,7 @@
 
 #include "FakeFileSystem.h"
 #include "InstallRequests.h"
+#include "VehicleTables.h"
 #include "install/Install.h"
 #include "sys/Errors.h"
 
@@ -55,7 +56,7 @@ void AddPackage(FakeFileSystem& fs) {
   for (const char* name : {"on", "off", "0", "1", "horn"}) {
     fs.AddFile(P + "sounds\\" + name + ".wav", std::string("pkg ") + name);
   }
-  fs.AddFile(P + "tables\\vehicles.bin", "pkg vehicles");
+  fs.AddFile(P + "tables\\vehicles.bin", test_support::PackageVehicles());
 }
 
 // A game that holds every file the package replaces.
@@ -171,7 +172,7 @@ TEST(InstallFullRun, SavesAndStagesEverythingBeforeAnyGameFileIsReplaced) {
     EXPECT_EQ(fs.Content(G + "maps\\body.bmp"), "pkg red");
     EXPECT_EQ(fs.Content(G + "maps\\glass.bmp"), "pkg glass");
     EXPECT_EQ(fs.Content(G + "sounds\\horn_x.wav"), "pkg horn");
-    EXPECT_EQ(fs.Content(G + "tables\\vehicles.bin"), "pkg vehicles");
+    EXPECT_EQ(fs.Content(G + "tables\\vehicles.bin"), test_support::PackageVehicles());
     EXPECT_FALSE(fs.Content(G + "install_backup\\vehicles.bak"));
     if (c.fullGame) {
       EXPECT_EQ(fs.Content(G + "install_backup\\car1.4ds"), "game car1");
@@ -408,8 +409,9 @@ TEST(InstallFailures, FailuresAreListed) {
   Failure noRoom{G, "", sys::kErrorDiskFull};
   noRoom.why = Failure::kNoRoom;
   // The new files, and the originals of the sounds and vehicles.bin.
-  noRoom.needed = 9 + 9 + 9 + 7 + 9 + (6 + 7 + 5 + 5 + 8) + 1000 + (7 + 9 + 13);
-  noRoom.free = 1500 - (81 + 1000) - 75;  // the package and the game take the rest
+  const std::size_t table = test_support::PackageVehicles().size();
+  noRoom.needed = 9 + 9 + 9 + 7 + 9 + (6 + 7 + 5 + 5 + 8) + table + (7 + 9 + 13);
+  noRoom.free = 500 - 81 - 75;  // the package and the game take the rest
   const Case cases[] = {
       {"texture the package lacks",
        [](FakeFileSystem&, InstallRequest& r) { r.textureNames.push_back("tyre.bmp"); },
@@ -431,8 +433,7 @@ TEST(InstallFailures, FailuresAreListed) {
        "game body"},
       {"disk full",
        [](FakeFileSystem& fs, InstallRequest&) {
-         fs.AddFile(P + "tables\\vehicles.bin", std::string(1000, 'v'));
-         fs.SetCapacity(1500);
+         fs.SetCapacity(500 + test_support::PackageVehicles().size());
        },
        Outcome::kRefused,
        {noRoom},
@@ -732,7 +733,7 @@ TEST(InstallHeldFiles, OneRetryBudgetForTheWholeRun) {
   }
   EXPECT_EQ(fs.sleptMs, 2000u);
   EXPECT_EQ(fs.Content(G + "maps\\glass.bmp"), "pkg glass");
-  EXPECT_EQ(fs.Content(G + "tables\\vehicles.bin"), "pkg vehicles");
+  EXPECT_EQ(fs.Content(G + "tables\\vehicles.bin"), test_support::PackageVehicles());
   // The staged copies of the held files do not stay behind.
   EXPECT_EQ(fs.ListEntries(G + "maps").size(), 14u);
 

@@ -10,6 +10,7 @@
 
 #include "FakeFileSystem.h"
 #include "InstallRequests.h"
+#include "VehicleTables.h"
 #include "install/Install.h"
 #include "install/Plan.h"
 #include "install/Record.h"
@@ -33,7 +34,7 @@ void AddPackage(FakeFileSystem& fs) {
   fs.AddFile(P + "color\\red.bmp", "pkg red");
   fs.AddFile(P + "sounds\\on.wav", "pkg on");
   fs.AddFile(P + "sounds\\horn.wav", "pkg horn");
-  fs.AddFile(P + "tables\\vehicles.bin", "pkg vehicles");
+  fs.AddFile(P + "tables\\vehicles.bin", test_support::PackageVehicles());
 }
 
 void AddGame(FakeFileSystem& fs) {
@@ -133,7 +134,7 @@ TEST(Checks, AnyFaultWritesNothingAndAllAreListed) {
        [](FakeFileSystem& fs) { fs.AddFolder(G + "maps\\glass.bmp"); },
        {{G + "maps\\glass.bmp", install::Failure::kCode}}},
       {"no room on the drive",
-       [](FakeFileSystem& fs) { fs.SetCapacity(200); },
+       [](FakeFileSystem& fs) { fs.SetCapacity(200 + test_support::PackageVehicles().size()); },
        {{G, install::Failure::kNoRoom}}},
   };
   for (const Case& c : cases) {

@@ -14,6 +14,7 @@
 
 #include "DiskFolder.h"
 #include "InstallRequests.h"
+#include "VehicleTables.h"
 #include "install/Install.h"
 #include "install/Record.h"
 #include "install/Restore.h"
@@ -40,7 +41,9 @@ class RestoreOnDisk : public ::testing::Test {
       Write(p + "maps\\glass.bmp", std::string("glass of ") + package);
       Write(p + "color\\red.bmp", std::string("red of ") + package);
       Write(p + "sounds\\horn.wav", std::string("horn of ") + package);
-      Write(p + "tables\\vehicles.bin", std::string("vehicles of ") + package);
+      // A car of its own, over a game table that is none: copied whole.
+      Write(p + "tables\\vehicles.bin",
+            test_support::VehicleTable({test_support::VehicleRecord(package, package[0])}));
     }
     Write("game\\models\\car1.4ds", "game car1");
     Write("game\\models\\car1_lod.4ds", "game car1_lod");

@@ -7,6 +7,7 @@
 
 #include "FakeFileSystem.h"
 #include "InstallRequests.h"
+#include "VehicleTables.h"
 #include "install/Install.h"
 #include "install/Record.h"
 #include "install/Restore.h"
@@ -31,7 +32,7 @@ class RecordAndRestore : public ::testing::Test {
     fs_.AddFile(std::string(kPackage) + "maps\\glass.bmp", "pkg glass");
     fs_.AddFile(std::string(kPackage) + "color\\red.bmp", "pkg red");
     fs_.AddFile(std::string(kPackage) + "sounds\\horn.wav", "pkg horn");
-    fs_.AddFile(std::string(kPackage) + "tables\\vehicles.bin", "pkg vehicles");
+    fs_.AddFile(std::string(kPackage) + "tables\\vehicles.bin", test_support::PackageVehicles());
     fs_.AddFile(Game("models\\car1.4ds"), "game car1");
     fs_.AddFile(Game("models\\car1_lod.4ds"), "game car1_lod");
     fs_.AddFile(Game("models\\car1_wreck.4ds"), "game wreck");
@@ -151,7 +152,7 @@ TEST_F(RecordAndRestore, FilesChangedOrUnsavedOrWithoutTheirCopyAreLeftAndListed
   EXPECT_EQ(fs_.Content(Game("models\\car1.4ds")), "the player's own");
   EXPECT_EQ(fs_.Content(Game("install_backup\\car1.4ds")), "game car1");
   EXPECT_EQ(fs_.Content(Game("sounds\\horn_x.wav")), "pkg horn");
-  EXPECT_EQ(fs_.Content(Game("tables\\vehicles.bin")), "pkg vehicles");
+  EXPECT_EQ(fs_.Content(Game("tables\\vehicles.bin")), test_support::PackageVehicles());
   EXPECT_EQ(fs_.Content(Game("models\\car1_lod.4ds")), "game car1_lod");
   EXPECT_EQ(fs_.Content(Game("maps\\glass.bmp")), "game glass");
   EXPECT_FALSE(fs_.IsFile(Game("maps\\body.bmp")));

@@ -21,7 +21,10 @@ install::Installation Entry(unsigned id, std::vector<std::string> paths) {
   entry.id = id;
   for (std::string& path : paths) {
     install::RecordedFile file;
-    file.path = std::move(path);
+    // "path|NAME": the record NAME of a merged table.
+    const std::size_t bar = path.find('|');
+    if (bar != std::string::npos) file.record = path.substr(bar + 1);
+    file.path = path.substr(0, bar);
     entry.files.push_back(file);
   }
   return entry;
@@ -54,6 +57,18 @@ TEST(UndoChain, TheSelectedInstallationAndEveryNewerOneThatWroteItsFilesNewestFi
        2, {2}},
       {"a row already undone: nothing",
        {Entry(1, {"maps\\a.bmp"}), Entry(3, {"maps\\a.bmp"})}, 2, {}},
+      {"merged tables count by record: another car's stays",
+       {Entry(1, {"tables\\vehicles.bin|MILLER"}), Entry(2, {"tables\\vehicles.bin|FORDTCO"})},
+       1, {1}},
+      {"the same record, letter case aside",
+       {Entry(1, {"tables\\vehicles.bin|MILLER"}), Entry(2, {"TABLES\\vehicles.bin|miller"})},
+       1, {2, 1}},
+      {"a whole table over a merged record",
+       {Entry(1, {"tables\\vehicles.bin|MILLER"}), Entry(2, {"tables\\vehicles.bin"})}, 1,
+       {2, 1}},
+      {"a merged record over a whole table",
+       {Entry(1, {"tables\\vehicles.bin"}), Entry(2, {"tables\\vehicles.bin|MILLER"})}, 1,
+       {2, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

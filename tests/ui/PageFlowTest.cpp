@@ -1,3 +1,4 @@
+#include "VehicleTables.h"
 #include "WizardFixture.h"
 #include "i18n/Texts.h"
 
@@ -36,7 +37,7 @@ TEST_F(WizardTest, TypicalRunInstallsModelsTexturesSoundsAndVehicles) {
 
   const struct {
     const char* file;
-    const char* content;
+    std::string content;
   } expected[] = {
       {"models/fordtco00.4ds", "pkg road"},
       {"models/fordtco10.4ds", "pkg road"},
@@ -48,7 +49,7 @@ TEST_F(WizardTest, TypicalRunInstallsModelsTexturesSoundsAndVehicles) {
       {"sounds/fordT_0.wav", "pkg 0"},
       {"sounds/fordT_1.wav", "pkg 1"},
       {"sounds/horn11.wav", "pkg horn"},
-      {"tables/vehicles.bin", "pkg vehicles"},
+      {"tables/vehicles.bin", test_support::PackageVehicles()},
       {"install_backup/fordtco00.4ds", "game fordtco00.4ds"},
       {"install_backup/fordtco10.4ds", "game fordtco10.4ds"},
       {"install_backup/fordTrun.4ds", "game fordTrun.4ds"},

@@ -73,7 +73,10 @@ TEST_F(RestoreWindow, UndoesTheInstallationAndTheEntryGoesWithIt) {
   // And where the log of the run is.
   const std::string log = St().LogPath;
   ASSERT_FALSE(log.empty());
-  EXPECT_EQ(F1().Label31.text(), "Replaced files are saved in install_backup.");
+  // The fixture's game table is none the game reads: the package's replaces it.
+  EXPECT_EQ(F1().Label31.text(),
+            "The whole vehicles.bin was replaced, because the game's own vehicles.bin cannot be "
+            "read. Replaced files are saved in install_backup.");
   EXPECT_EQ(F1().Label36.text(), "Log: " + log);
   const std::string logged = ReadFile(game / "install_backup/quorrel-logs" / log.substr(log.rfind('\\') + 1));
   EXPECT_NE(logged.find("  Installed: " + GamePath() + "models\\fordtco00.4ds\r\n"), std::string::npos)
@@ -334,7 +337,8 @@ TEST_F(RestoreSelected, TheWizardSaysWhatWentWithoutACopyAndWhatReplacedACar) {
   FinishOnAdvanced();
   ASSERT_EQ(ShownPage(), "Fertig");
   EXPECT_EQ(F1().Label31.text(),
-            "Replaced without a saved copy: models\\fordtco00.4ds, models\\fordtco10.4ds, "
+            "The whole vehicles.bin was replaced, because the game's own vehicles.bin cannot be "
+            "read. Replaced without a saved copy: models\\fordtco00.4ds, models\\fordtco10.4ds, "
             "tables\\vehicles.bin");
 
   Start();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "VehicleTables.h"
 #include "WizardFixture.h"
 #include "catalogue/Catalogue.h"
 #include "install/Record.h"
@@ -230,7 +231,7 @@ TEST_F(Unattended, TheSwitchesChooseWhatTheWizardsBoxesWould) {
   EXPECT_EQ(ReadFile(game / "models/fordtco00.4ds"), "pkg v2");
   EXPECT_EQ(ReadFile(game / "maps/body.tga"), "pkg blue");
   EXPECT_EQ(ReadFile(game / "sounds/horn11.wav"), "game horn11.wav");
-  EXPECT_EQ(ReadFile(game / "tables/vehicles.bin"), "pkg vehicles");
+  EXPECT_EQ(ReadFile(game / "tables/vehicles.bin"), test_support::PackageVehicles());
   EXPECT_FALSE(fs::exists(game / "install_backup/fordtco00.4ds"));
   EXPECT_FALSE(fs::exists(game / "install_backup/vehicles.bin"));
   EXPECT_EQ(state->ReplacedUnsaved,

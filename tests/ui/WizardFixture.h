@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "VehicleTables.h"
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
 #include "sys/Text.h"
@@ -157,7 +158,7 @@ class WizardTest : public ::testing::Test {
     WriteFile(pkg / "cars/variant2.4ds", "pkg v2");
     for (const char* s : {"on", "off", "0", "1", "horn"})
       WriteFile(pkg / "sounds" / (std::string(s) + ".wav"), std::string("pkg ") + s);
-    WriteFile(pkg / "tables/vehicles.bin", "pkg vehicles");
+    WriteFile(pkg / "tables/vehicles.bin", test_support::PackageVehicles());
     WriteFile(pkg / "readme.txt",
               "[deutsch]\r\n1=Hallo\r\n2=Welt\r\n[English]\r\n5=five\r\n1=one\r\n2=two\r\n");
   }
