@@ -135,7 +135,9 @@ make_package() {  # folder divisor
     random_file "$pkg/maps/$(texture "$i")" $(((1850000 + i * 1000) / d))
   done
   for i in "${package_sounds[@]}"; do random_file "$pkg/sounds/$i" $((1100000 / d)); done
-  random_file "$pkg/tables/vehicles.bin" $((500000 / d))
+  # A table the game loads, in which more than one car differs from the
+  # game's: the wizard then copies it whole, as the minimal program does.
+  bash "$root/scripts/make-vehicles-table.sh" "$pkg/tables/vehicles.bin" BENCH:x FORDTCO:y
   cp "$exe" "$pkg/quorrel.exe"
 }
 
@@ -151,7 +153,7 @@ make_game() {  # folder
   for ((i = 0; i < 100; i += 10)); do random_file "$game/maps/$(texture "$i")" 32768; done
   random_file "$game/maps/skybox.bmp" 32768
   for name in "${sounds[@]}" fordA_on.wav; do random_file "$game/sounds/$name" 32768; done
-  random_file "$game/tables/vehicles.bin" 32768
+  bash "$root/scripts/make-vehicles-table.sh" "$game/tables/vehicles.bin" BENCH:a FORDTCO:b
 }
 
 # The wizard's copies in its order, as "source<TAB>destination" of Unix

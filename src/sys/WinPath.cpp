@@ -72,6 +72,11 @@ std::string PathBelow(std::string_view folder, std::string_view path) {
   }
 }
 
+std::string ShownBelow(std::string_view folder, std::string_view path) {
+  std::string below = PathBelow(folder, path);
+  return below.empty() ? std::string(path) : below;
+}
+
 bool IsInside(std::string_view folder, std::string_view path) {
   return !PathBelow(folder, path).empty();
 }

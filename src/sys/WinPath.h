@@ -33,6 +33,9 @@ bool SamePath(std::string_view a, std::string_view b);
 // of "c:/games/mafia/models\car1.4ds" below "C:\Games\Mafia\"); empty when
 // `path` is not below it.
 std::string PathBelow(std::string_view folder, std::string_view path);
+// `path` as the player is shown it: below `folder` its inner path says
+// enough; elsewhere it is shown whole.
+std::string ShownBelow(std::string_view folder, std::string_view path);
 // Whether `path` lies in `folder` or a folder below it (not `folder` itself).
 bool IsInside(std::string_view folder, std::string_view path);
 

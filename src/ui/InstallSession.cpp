@@ -110,8 +110,7 @@ void InstallSession::Finish() {
   st.ExitCode = ExitCodeOf(outcome_);
   st.ReplacedUnsaved.clear();
   for (const std::string& path : outcome_.replacedUnsaved) {
-    const std::string below = sys::winpath::PathBelow(game, path);
-    st.ReplacedUnsaved.push_back(below.empty() ? path : below);
+    st.ReplacedUnsaved.push_back(sys::winpath::ShownBelow(game, path));
   }
 
   if (outcome_.recoveredEarlier) {

@@ -297,9 +297,8 @@ void ApplicationHost::Copy(InstallSession& session) {
       [&] {
         const install::ProgressSnapshot::View view = progress.Read();
         if (!view.file.empty()) {
-          const std::string below = sys::winpath::PathBelow(game, view.file);
           form.Label2.SetText(i18n::Format(i18n::MessageText(language, i18n::MessageCopying),
-                                           {below.empty() ? view.file : below}));
+                                           {sys::winpath::ShownBelow(game, view.file)}));
         }
         form.ProgressBar1.SetProgress(static_cast<int>(view.done), static_cast<int>(view.total));
       },

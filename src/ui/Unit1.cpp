@@ -571,12 +571,6 @@ namespace {
 constexpr unsigned kProgressEveryMs = 100;
 constexpr unsigned kShowProgressAfterMs = 500;
 
-// Below the game folder, the file's inner path says enough.
-std::string InnerPath(const std::string& path, const std::string& game) {
-  const std::string below = sys::winpath::PathBelow(game, path);
-  return below.empty() ? path : below;
-}
-
 }  // namespace
 
 void TForm1::InstallFiles(std::vector<std::string> madeForRun) {
@@ -613,7 +607,7 @@ void TForm1::InstallFiles(std::vector<std::string> madeForRun) {
           bar.SetVisible(true);
           if (!view.file.empty())
             label.SetText(i18n::Format(i18n::MessageText(language, i18n::MessageCopying),
-                                       {InnerPath(view.file, game)}));
+                                       {sys::winpath::ShownBelow(game, view.file)}));
           bar.SetProgress(static_cast<int>(view.done), static_cast<int>(view.total));
         },
         kProgressEveryMs);

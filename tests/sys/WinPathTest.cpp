@@ -82,6 +82,8 @@ TEST(WinPath, PathBelowAFolder) {
   for (const auto& c : cases) {
     EXPECT_EQ(winpath::PathBelow(c.folder, c.path), c.below) << c.folder << " " << c.path;
     EXPECT_EQ(winpath::IsInside(c.folder, c.path), *c.below != '\0') << c.folder << " " << c.path;
+    EXPECT_EQ(winpath::ShownBelow(c.folder, c.path), *c.below ? c.below : c.path)
+        << c.folder << " " << c.path;
   }
 }
 
