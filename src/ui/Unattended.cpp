@@ -162,12 +162,7 @@ int RunUnattendedInstall(Wizard& wizard, const Switches& switches, UnattendedHos
       break;
   }
   if (made.empty() && game::IsForeignFolder(fs, game)) {
-    std::string files, folders;
-    for (const char* name : game::kProgramFiles) files += (files.empty() ? "" : ", ") + std::string(name);
-    for (const char* name : game::kDataFolders) folders += (folders.empty() ? "" : ", ") + std::string(name);
-    if (!host.Boxes() ||
-        host.Question(i18n::Format(i18n::MessageText(language, i18n::MessageForeignFolder),
-                                   {game, files, folders})) != Answer::Yes)
+    if (!host.Boxes() || host.Question(ForeignFolderQuestion(language, game)) != Answer::Yes)
       return refuse(kExitRefused, script(i18n::ScriptNotTheGame, sys::winpath::ShownFolder(game)));
   }
   const std::string running = GameRunningText(fs, game, wizard.runningPrograms, language);

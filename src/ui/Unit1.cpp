@@ -510,15 +510,10 @@ void TForm1::Finish(Page from) {
 bool TForm1::MayInstallInto(const std::string& game) {
   // A mistyped or wrong folder (Documents) is named, with what it lacks.
   if (game::IsForeignFolder(fs, game)) {
-    std::string files, folders;
-    for (const char* name : game::kProgramFiles)
-      files += (files.empty() ? "" : ", ") + std::string(name);
-    for (const char* name : game::kDataFolders)
-      folders += (folders.empty() ? "" : ", ") + std::string(name);
-    const std::string question = i18n::Format(
-        i18n::MessageText(st.Language, i18n::MessageForeignFolder), {game, files, folders});
     // Enter writes nothing into a folder that is not the game.
-    if (app().Question(question, /*defaultNo=*/true) != Answer::Yes) return false;
+    if (app().Question(ForeignFolderQuestion(st.Language, game), /*defaultNo=*/true) !=
+        Answer::Yes)
+      return false;
   }
   // A running game holds its files: nothing would be overwritten.
   const std::string running = GameRunningText(fs, game, wizard.runningPrograms, st.Language);
@@ -527,6 +522,13 @@ bool TForm1::MayInstallInto(const std::string& game) {
     return false;
   }
   return true;
+}
+
+std::string ForeignFolderQuestion(i18n::Language language, const std::string& game) {
+  std::string files, folders;
+  for (const char* name : game::kProgramFiles) files += (files.empty() ? "" : ", ") + std::string(name);
+  for (const char* name : game::kDataFolders) folders += (folders.empty() ? "" : ", ") + std::string(name);
+  return i18n::Format(i18n::MessageText(language, i18n::MessageForeignFolder), {game, files, folders});
 }
 
 std::string GameRunningText(const sys::FileSystem& fs, const std::string& game,

@@ -188,6 +188,10 @@ std::string UnsavedText(i18n::Language language, const std::vector<std::string>&
 // The white-to-silver strip at the left of the program's windows.
 void PaintStrip(const widgets::Form& form, widgets::Canvas& canvas);
 
+// The question before installing into `game` when it holds nothing of the
+// game (a mistyped folder, Documents): it names what the folder lacks.
+std::string ForeignFolderQuestion(i18n::Language language, const std::string& game);
+
 // The box's text when the game runs from `game` (its files are held, and
 // neither installing nor restoring may replace them); empty when it does not,
 // or when `runningPrograms` is not given.
