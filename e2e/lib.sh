@@ -142,15 +142,20 @@ e2e_end() {  # expected-code
 # Starts a package's program with /restore on a game folder, from another
 # working folder, and waits for the restore window.
 e2e_start_restore() {  # package-folder game
+  e2e_start_restore_line "\"$(winpath "$1")\\quorrel.exe\" /restore \"$(winpath "$2")\""
+}
+
+# Starts a whole command line, as Windows starts an uninstall entry, from
+# another working folder, and waits for the restore window.
+e2e_start_restore_line() {  # command-line
   mkdir -p "$tmp/elsewhere"
   launcher_log="$tmp/launcher-$(date +%s%N).log"
-  drive start-command "\"$(winpath "$1")\\quorrel.exe\" /restore \"$(winpath "$2")\"" \
-    "$tmp/elsewhere" -- wait-exit 240000 >"$launcher_log" 2>&1 &
+  drive start-command "$1" "$tmp/elsewhere" -- wait-exit 240000 >"$launcher_log" 2>&1 &
   launcher_pid=$!
   if drive wait-window "$CAPTION" 60000 >/dev/null; then
     ok "the restore window shows"
   else
-    fail "no restore window"
+    fail "no restore window for $1"
     cat "$launcher_log"
     e2e_finish
   fi
@@ -251,6 +256,15 @@ expect_state() {  # caption text "enabled|disabled [checked|unchecked]"
     ok "\"$2\" is $3"
   else
     fail "\"$2\" is $got, expected $3"
+  fi
+}
+
+# Checks that a file holds a line matching a pattern (grep's).
+expect_in_file() {  # file pattern what
+  if grep -q -- "$2" "$1" 2>/dev/null; then
+    ok "$3"
+  else
+    fail "not so: $3 (no \"$2\" in ${1#"$tmp"/})"
   fi
 }
 

@@ -119,17 +119,7 @@ leave_wizard() {
 # Starts a whole command line, as Windows starts an uninstall entry, and
 # waits for the restore window.
 start_restore() {  # command-line
-  mkdir -p "$tmp/elsewhere"
-  launcher_log="$tmp/launcher-$(date +%s%N).log"
-  drive start-command "$1" "$tmp/elsewhere" -- wait-exit 240000 >"$launcher_log" 2>&1 &
-  launcher_pid=$!
-  if drive wait-window "$CAPTION" 60000 >/dev/null; then
-    ok "the restore window shows"
-  else
-    fail "no restore window for $1"
-    cat "$launcher_log"
-    e2e_finish
-  fi
+  e2e_start_restore_line "$1"
   follow_restore_window
 }
 

@@ -71,11 +71,8 @@ e2e_end 0
 run_quiet "$pkg" /VERYSILENT /SUPPRESSMSGBOXES "/DIR=$(winpath "$by_script")\\" "/CAR=$car" /LANG=english
 expect_code 0 "/VERYSILENT"
 expect_same_folder "$by_script" "$by_wizard" "the script installed exactly what the wizard did"
-if grep -q '^car=Demo Roadster' "$by_script/install_backup/quorrel-record.txt" 2>/dev/null; then
-  ok "the installation is recorded"
-else
-  fail "no record entry for the script's installation"
-fi
+expect_in_file "$by_script/install_backup/quorrel-record.txt" '^car=Demo Roadster' \
+  "the installation is recorded"
 log=$(ls "$by_script"/install_backup/quorrel-logs/quorrel-*.txt 2>/dev/null | head -n 1 || true)
 if [[ -n $log ]] && tail -n 1 "$log" | grep -q 'Result: Setup has successfully finished. (exit code 0)'; then
   ok "the log ends with the result and the exit code"
@@ -91,11 +88,7 @@ run_quiet "$pkg" /VERYSILENT "/DIR=$(winpath "$game")" "/CAR=Bolt Ace Limousine"
   "/LOG=$(winpath "$tmp/unknown.txt")"
 expect_code 1 "an unknown car"
 expect_same_folder "$game" "$original" "nothing written for an unknown car"
-if grep -q 'Bolt Ace Limousine' "$tmp/unknown.txt" 2>/dev/null; then
-  ok "the log names the unknown car"
-else
-  fail "the log does not name the unknown car"
-fi
+expect_in_file "$tmp/unknown.txt" 'Bolt Ace Limousine' "the log names the unknown car"
 
 # --- The game running from its folder: 7, nothing written.
 cp "$running_program" "$game/Game.exe"

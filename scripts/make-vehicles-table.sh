@@ -16,8 +16,8 @@ block=$((0x1121))
 {
   le32 1
   le32 $#
-  for spec in "$@"; do
-    IFS=: read -r name fill second <<<"$spec"
+  for car in "$@"; do
+    IFS=: read -r name fill second <<<"$car"
     levels=1
     [[ -n $second ]] && levels=2
     le32 $((36 + levels * (4 + block)))
