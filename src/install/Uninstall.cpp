@@ -85,7 +85,7 @@ std::uint32_t EstimatedKiB(const sys::FileSystem& fs, const std::string& game,
     if (std::find(counted.begin(), counted.end(), compared) != counted.end()) return;
     counted.push_back(std::move(compared));
     std::uint64_t size = 0;
-    if (fs.ReadableSize(game + path, size) == 0) bytes += size;
+    if (fs.FileSize(game + path, size) == 0) bytes += size;
   };
   for (const Installation& installation : record.installations) {
     for (const RecordedFile& file : installation.files) {

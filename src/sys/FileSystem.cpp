@@ -180,6 +180,9 @@ unsigned FileSystem::ReadableSize(const std::string& path, std::uint64_t& size) 
   if (!IsFile(path)) return IsFolder(path) ? kErrorAccessDenied : kErrorFileNotFound;
   return ReadChunks(path, [&size](std::string_view piece) { size += piece.size(); });
 }
+unsigned FileSystem::FileSize(const std::string& path, std::uint64_t& size) const {
+  return ReadableSize(path, size);
+}
 unsigned FileSystem::FreeSpace(const std::string&, std::uint64_t& bytes) const {
   bytes = 0;
   return kErrorNotSupported;

@@ -131,10 +131,11 @@ class FileSystem {
   // Copies `from` into a new temporary file (named as TemporaryFileName gives
   // it) in the folder of `to`, flushed to disk, passing every byte copied to
   // `sink` (when there is one) in order; `staged` is its full path. `to` itself is not touched.
-  // The platforms' own show `sink` the source read a second time, on a
-  // thread of their own while the copy is made and flushed, all before the
-  // call returns; 13 (invalid data) when that reading found another length
-  // than the copy (the file changed meanwhile).
+  // The platforms' own run `sink` on a thread of their own while the copy
+  // is made and flushed, all before the call returns: on Windows it sees
+  // the chunks copied; on POSIX, where the kernel copies, the source read a
+  // second time, and 13 (invalid data) tells when that reading found
+  // another length than the copy (the file changed meanwhile).
   // Returns 0 or the error code; after a failure no temporary file is left.
   // 50 by default.
   virtual unsigned Stage(const std::string& from, const std::string& to, std::string& staged,
@@ -151,6 +152,12 @@ class FileSystem {
   // it. Returns 0 or the error code (2 missing, 5 a folder or no rights, 32
   // held). By default the file is read through ReadChunks.
   virtual unsigned ReadableSize(const std::string& path, std::uint64_t& size) const;
+
+  // The size of a file as its folder tells it, without opening the file (an
+  // open costs a round trip under Wine): for sums, not for checks that it
+  // can be read. Returns 0 or the error code (2 missing, 5 a folder). By
+  // default ReadableSize.
+  virtual unsigned FileSize(const std::string& path, std::uint64_t& size) const;
 
   // The bytes this user may still write on the drive that holds `folder`.
   // Returns 0 or the error code; 50 where the system cannot tell (default).

@@ -389,6 +389,14 @@ class PosixFileSystem : public FileSystem {
     return 0;
   }
 
+  unsigned FileSize(const std::string& path, std::uint64_t& size) const override {
+    size = 0;
+    const Resolved r = Resolve(path);
+    if (const unsigned code = ExistingFile(r)) return code;
+    size = static_cast<std::uint64_t>(r.st.st_size);
+    return 0;
+  }
+
   unsigned FreeSpace(const std::string& folder, std::uint64_t& bytes) const override {
     bytes = 0;
     const Resolved r = Resolve(folder);

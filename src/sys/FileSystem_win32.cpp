@@ -137,26 +137,6 @@ ChunkReader ReaderOf(HANDLE file) {
   };
 }
 
-// Reads `file` from its start on a position of its own, so that two
-// readers of one handle, on two threads, keep out of each other's way (a
-// read at an offset moves the file pointer too).
-ChunkReader ReaderAt(HANDLE file) {
-  return [file, at = std::uint64_t{0}](char* buffer, std::size_t size,
-                                       std::size_t& got) mutable -> unsigned {
-    OVERLAPPED where{};
-    where.Offset = static_cast<DWORD>(at);
-    where.OffsetHigh = static_cast<DWORD>(at >> 32);
-    DWORD read = 0;
-    if (!ReadFile(file, buffer, static_cast<DWORD>(size), &read, &where)) {
-      if (GetLastError() != ERROR_HANDLE_EOF) return LastError();
-      read = 0;
-    }
-    got = read;
-    at += read;
-    return 0;
-  };
-}
-
 // Writes a chunk whole to `file`.
 ChunkWriter WriterOf(HANDLE file) {
   return [file](const char* data, std::size_t size) -> unsigned {
@@ -429,6 +409,16 @@ class Win32FileSystem : public FileSystem {
     return 0;
   }
 
+  unsigned FileSize(const std::string& path, std::uint64_t& size) const override {
+    size = 0;
+    if (path.empty()) return kErrorPathNotFound;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) return LastError();
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return kErrorAccessDenied;
+    size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return 0;
+  }
+
   unsigned FreeSpace(const std::string& folder, std::uint64_t& bytes) const override {
     bytes = 0;
     if (folder.empty()) return kErrorPathNotFound;
@@ -551,14 +541,21 @@ class Win32FileSystem : public FileSystem {
           },
           temp);
     }
-    // The sink reads the source again on a thread of its own, while the
-    // copy is made and flushed; the source stays open until it is done.
-    const ChunkReader again = ReaderAt(in.get());
-    ReadBeside beside(again, sink);
+    // The sink sees each chunk on a thread of its own while it is written
+    // and the next is read, the last one while the copy is flushed.
+    CopyBeside beside(sink);
     return WriteTemporary(
         target,
-        [&](HANDLE out) { return CopyChunks(ReaderAt(in.get()), WriterOf(out), copied); }, temp,
-        [&] { return beside.Finish(copied); });
+        [&](HANDLE out) {
+          const unsigned code = beside.Copy(ReaderOf(in.get()), WriterOf(out), copied);
+          in.Close();
+          return code;
+        },
+        temp,
+        [&] {
+          beside.Finish();
+          return 0u;
+        });
   }
 
   // Puts the finished temporary file in `target`'s place in one step; a

@@ -173,6 +173,130 @@ TEST(CopyChunks, ShowsEveryByteInOrderOrTheCodeOfAFailedRead) {
   EXPECT_TRUE(Joined(shown.chunks) == failing.bytes.substr(0, kCopyChunk));
 }
 
+TEST(CopyBeside, CopiesEveryByteAndShowsItInOrderOnAThreadBesideTheCaller) {
+  std::vector<std::uint64_t> sinkThreads;
+  for (const Sized& c : kSizes) {
+    Source source{Pattern(c.size), c.most};
+    Target target;
+    Shown shown;
+    const sys::ChunkSink sink = shown.Sink();
+    sys::CopyBeside beside(sink);
+    std::uint64_t copied = 99;
+    EXPECT_EQ(beside.Copy(source.Reader(), target.Writer(), copied), 0u) << c.size;
+    beside.Finish();
+    EXPECT_EQ(copied, c.size);
+    EXPECT_TRUE(Joined(target.chunks) == source.bytes) << c.size;
+    EXPECT_TRUE(Joined(shown.chunks) == source.bytes) << c.size;
+    sinkThreads.insert(sinkThreads.end(), shown.threads.begin(), shown.threads.end());
+  }
+  ASSERT_FALSE(sinkThreads.empty());
+  for (const std::uint64_t thread : sinkThreads) {
+    EXPECT_NE(thread, ThreadId());
+    EXPECT_EQ(thread, sinkThreads.front());
+  }
+}
+
+// The point of it: the caller writes a chunk and reads the next while the
+// sink works on that chunk.
+TEST(CopyBeside, TheCallerWritesWhileTheSinkWorks) {
+  Source source{Pattern(3 * kCopyChunk + 5)};
+  Shown shown;
+  const sys::ChunkSink record = shown.Sink();
+  const std::uint64_t caller = ThreadId();
+  std::atomic<std::size_t> written{0};
+  // Each chunk is taken only once the caller has written it; on the
+  // caller's own thread that could never come.
+  const sys::ChunkSink sink = [&](std::string_view piece) {
+    const std::size_t seen = Joined(shown.chunks).size() + piece.size();
+    while (ThreadId() != caller && written.load() < seen) GiveWay();
+    record(piece);
+  };
+  const sys::ChunkWriter write = [&](const char*, std::size_t size) {
+    written += size;
+    return 0u;
+  };
+  sys::CopyBeside beside(sink);
+  std::uint64_t copied = 0;
+  EXPECT_EQ(beside.Copy(source.Reader(), write, copied), 0u);
+  beside.Finish();
+  EXPECT_TRUE(Joined(shown.chunks) == source.bytes);
+  for (const std::uint64_t thread : shown.threads) EXPECT_NE(thread, caller);
+}
+
+TEST(CopyBeside, AFailedReadOrWriteGivesItsCode) {
+  struct Case {
+    int readFails;   // the read that fails, or -1
+    int writeFails;  // the write that fails, or -1
+    std::size_t written;  // whole chunks written before
+  };
+  const Case cases[] = {{0, -1, 0}, {2, -1, 2}, {-1, 0, 0}, {-1, 3, 3}};
+  for (const Case& c : cases) {
+    Source source{Pattern(4 * kCopyChunk), kCopyChunk, c.readFails, sys::kErrorIoDevice};
+    Target target{{}, c.writeFails, sys::kErrorDiskFull};
+    Shown shown;
+    const sys::ChunkSink sink = shown.Sink();
+    sys::CopyBeside beside(sink);
+    std::uint64_t copied = 99;
+    const unsigned code = beside.Copy(source.Reader(), target.Writer(), copied);
+    beside.Finish();
+    EXPECT_EQ(code, c.readFails >= 0 ? sys::kErrorIoDevice : sys::kErrorDiskFull);
+    EXPECT_EQ(copied, c.written * kCopyChunk) << c.readFails << " " << c.writeFails;
+    EXPECT_TRUE(Joined(target.chunks) == source.bytes.substr(0, c.written * kCopyChunk));
+    // What the sink saw is the start of the file, in order.
+    const std::string seen = Joined(shown.chunks);
+    EXPECT_GE(seen.size(), c.written * kCopyChunk);
+    EXPECT_TRUE(seen == source.bytes.substr(0, seen.size()));
+  }
+}
+
+TEST(CopyBeside, WhatTheSinkThrowsReachesTheCaller) {
+  Source source{Pattern(5 * kCopyChunk)};
+  Target target;
+  int calls = 0;
+  const sys::ChunkSink sink = [&calls](std::string_view) {
+    if (++calls == 2) throw std::runtime_error("sink");
+  };
+  {
+    sys::CopyBeside beside(sink);
+    std::uint64_t copied = 0;
+    EXPECT_EQ(beside.Copy(source.Reader(), target.Writer(), copied), 0u);
+    EXPECT_THROW(beside.Finish(), std::runtime_error);
+  }
+  EXPECT_EQ(calls, 2);  // shown nothing more
+  // The next copy of the thread goes through as usual.
+  Source next{Pattern(kCopyChunk + 5, 2)};
+  Target nextTarget;
+  Shown shown;
+  const sys::ChunkSink nextSink = shown.Sink();
+  sys::CopyBeside again(nextSink);
+  std::uint64_t copied = 0;
+  EXPECT_EQ(again.Copy(next.Reader(), nextTarget.Writer(), copied), 0u);
+  again.Finish();
+  EXPECT_TRUE(Joined(shown.chunks) == next.bytes);
+}
+
+// A copy begun while another of the thread still has chunks with its sink
+// does not take its buffers: each sink sees its own file whole.
+TEST(CopyBeside, TwoCopiesAtOnceEachShowTheirOwnFile) {
+  Source first{Pattern(3 * kCopyChunk, 1)};
+  Source second{Pattern(2 * kCopyChunk + 9, 2)};
+  Target firstTarget, secondTarget;
+  Shown firstShown, secondShown;
+  const sys::ChunkSink firstSink = firstShown.Sink(), secondSink = secondShown.Sink();
+  sys::CopyBeside outer(firstSink);
+  std::uint64_t copied = 0;
+  EXPECT_EQ(outer.Copy(first.Reader(), firstTarget.Writer(), copied), 0u);
+  {
+    sys::CopyBeside inner(secondSink);
+    EXPECT_EQ(inner.Copy(second.Reader(), secondTarget.Writer(), copied), 0u);
+    inner.Finish();
+  }
+  outer.Finish();
+  EXPECT_TRUE(Joined(firstShown.chunks) == first.bytes);
+  EXPECT_TRUE(Joined(secondShown.chunks) == second.bytes);
+  EXPECT_TRUE(Joined(secondTarget.chunks) == second.bytes);
+}
+
 TEST(ReadBeside, ShowsTheSinkEveryByteInOrderOnAThreadBesideTheCaller) {
   std::vector<std::uint64_t> sinkThreads;
   for (const Sized& c : kSizes) {

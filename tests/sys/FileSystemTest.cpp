@@ -1056,16 +1056,25 @@ TEST_F(FileSystemTest, TellsTheSizeOfReadableFiles) {
     std::uint64_t size = 99;
     EXPECT_EQ(System().ReadableSize(temp_.Path(c.path), size), c.code) << c.path;
     EXPECT_EQ(size, c.size) << c.path;
+    // The size the folder tells, the file unopened, is the same.
+    size = 99;
+    EXPECT_EQ(System().FileSize(temp_.Path(c.path), size), c.code) << c.path;
+    EXPECT_EQ(size, c.size) << c.path;
   }
   std::uint64_t size = 99;
 #ifdef _WIN32
-  // Another program writing to the file holds it.
+  // Another program writing to the file holds it; its size is still told
+  // without opening it.
   HANDLE held = CreateFileW(temp_.Native("out\\old.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  std::uint64_t told = 0;
+  const unsigned toldCode = System().FileSize(temp_.Path("out\\old.txt"), told);
   const unsigned code = System().ReadableSize(temp_.Path("out\\old.txt"), size);
   CloseHandle(held);
   EXPECT_EQ(code, sys::kErrorSharingViolation);
+  EXPECT_EQ(toldCode, 0u);
+  EXPECT_EQ(told, 3u);
 #else
   // Opening a FIFO nobody writes to would wait forever.
   ASSERT_EQ(::mkfifo(temp_.Native("data\\pipe").c_str(), 0666), 0);
