@@ -36,10 +36,11 @@ struct FileRun {
 
 class Run {
  public:
-  Run(const InstallRequest& request, const Plan& plan, sys::FileSystem& fs, bool journaled,
-      Record record, ProgressSnapshot* progress)
+  Run(const InstallRequest& request, const Plan& plan, const OpenSources& sources,
+      sys::FileSystem& fs, bool journaled, Record record, ProgressSnapshot* progress)
       : request_(request),
         plan_(plan),
+        sources_(sources),
         fs_(fs),
         journaled_(journaled),
         record_(std::move(record)),
@@ -358,7 +359,11 @@ class Run {
       sys::Sha256 sha;
       std::function<void(std::string_view)> sink;
       if (known == hashes.end()) sink = [&sha](std::string_view piece) { sha.Update(piece); };
-      const unsigned code = fs_.Stage(source, planned.target, file.staged, sink);
+      const auto open = file.from.empty() ? sources_.find(key) : sources_.end();
+      const unsigned code =
+          open != sources_.end()
+              ? fs_.StageSource(*open->second, planned.target, file.staged, sink)
+              : fs_.Stage(source, planned.target, file.staged, sink);
       if (code != 0) {
         file.staged.clear();
         failure = Failure{planned.target, planned.source, code};
@@ -436,6 +441,7 @@ class Run {
 
   const InstallRequest& request_;
   const Plan& plan_;
+  const OpenSources& sources_;  // the package files, open since the checks
   sys::FileSystem& fs_;
   bool journaled_;
   Record record_;
@@ -514,12 +520,13 @@ Outcome Install(const InstallRequest& request, sys::FileSystem& fs, ProgressSnap
   }
 
   const Plan plan = MakePlan(request, fs, &record);
-  outcome.failures = CheckPlan(plan, fs);
+  OpenSources sources;
+  outcome.failures = CheckPlan(plan, fs, &sources);
   if (!outcome.failures.empty()) {
     outcome.kind = Outcome::kRefused;
     return outcome;
   }
-  Run run(request, plan, fs, request.keepRecord, std::move(record), progress);
+  Run run(request, plan, sources, fs, request.keepRecord, std::move(record), progress);
   Outcome ran = run.Go();
   ran.vehicles.kind = plan.vehicles.kind;
   ran.vehicles.why = plan.vehicles.why;

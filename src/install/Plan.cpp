@@ -45,9 +45,11 @@ class Planner {
   void File(const std::string& source, const std::string& target, const std::string& backup) {
     const auto [it, added] = index_.emplace(Key(target), plan_.files.size());
     if (added) {
-      const bool exists = fs_.IsFile(target);
+      const sys::FileSystem::Kind kind = fs_.KindOf(target);
+      const bool exists = kind == sys::FileSystem::Kind::kFile;
       // Only an original that is there is saved.
-      plan_.files.push_back(PlannedFile{source, target, exists ? backup : std::string(), exists});
+      plan_.files.push_back(PlannedFile{source, target, exists ? backup : std::string(), exists,
+                                        kind == sys::FileSystem::Kind::kFolder});
       return;
     }
     PlannedFile& file = plan_.files[it->second];
@@ -186,7 +188,8 @@ Plan MakePlan(const InstallRequest& request, const sys::FileSystem& fs, const Re
   return plan;
 }
 
-std::vector<Failure> CheckPlan(const Plan& plan, const sys::FileSystem& fs) {
+std::vector<Failure> CheckPlan(const Plan& plan, const sys::FileSystem& fs,
+                               OpenSources* opened) {
   std::vector<Failure> failures;
   std::uint64_t needed = 0;
   std::map<std::string, std::uint64_t> sizes;  // of the sources read so far
@@ -194,8 +197,10 @@ std::vector<Failure> CheckPlan(const Plan& plan, const sys::FileSystem& fs) {
     const std::string key = Key(file.source);
     auto known = sizes.find(key);
     if (known == sizes.end()) {
-      std::uint64_t size = 0;
-      const unsigned code = fs.ReadableSize(file.source, size);
+      unsigned code = 0;
+      std::unique_ptr<sys::FileSystem::Source> source = fs.OpenSource(file.source, code);
+      const std::uint64_t size = source ? source->size() : 0;
+      if (source && opened) opened->insert_or_assign(key, std::move(source));
       known = sizes.emplace(key, size).first;
       if (code != 0) {
         Failure failure{file.source, "", code};
@@ -216,15 +221,14 @@ std::vector<Failure> CheckPlan(const Plan& plan, const sys::FileSystem& fs) {
     if (fs.IsFile(folder)) failures.push_back(Failure{folder, "", sys::kErrorAlreadyExists});
   }
   for (const PlannedFile& file : plan.files) {
-    if (fs.IsFolder(file.target)) {
-      failures.push_back(Failure{file.target, file.source, sys::kErrorAccessDenied});
-    }
+    if (file.folder) failures.push_back(Failure{file.target, file.source, sys::kErrorAccessDenied});
     if (file.backup.empty()) continue;
-    if (fs.IsFolder(file.backup)) {
+    const sys::FileSystem::Kind backup = fs.KindOf(file.backup);
+    if (backup == sys::FileSystem::Kind::kFolder) {
       failures.push_back(Failure{file.backup, file.target, sys::kErrorAccessDenied});
       continue;
     }
-    if (fs.IsFile(file.backup)) continue;  // the first original is kept there already
+    if (backup == sys::FileSystem::Kind::kFile) continue;  // the first original is kept there already
     std::uint64_t size = 0;
     if (const unsigned code = fs.ReadableSize(file.target, size)) {
       failures.push_back(Failure{file.target, "", code});

@@ -6,15 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "catalogue/Catalogue.h"
-
-namespace sys {
-class FileSystem;
-}
+#include "sys/FileSystem.h"
 
 namespace install {
 
@@ -92,6 +91,7 @@ struct PlannedFile {
   // player asked for it, and it is there); empty otherwise.
   std::string backup;
   bool exists = false;  // a file was in the target's place when planned
+  bool folder = false;  // a folder was there: the checks refuse the plan
   // The game's vehicles.bin, merged (Plan::vehicles): one record changes.
   bool merged = false;
 };
@@ -139,12 +139,18 @@ struct Failure {
   std::uint64_t needed = 0, free = 0;
 };
 
+// The package files CheckPlan opened, kept open for the run's copies, by
+// their compared paths (sys::winpath::ComparedPath).
+using OpenSources = std::map<std::string, std::unique_ptr<sys::FileSystem::Source>>;
+
 // Everything that would make the run fail, all at once: a package file that
 // is missing, empty or unreadable; a folder to make where a file is in the
 // way; a game file or backup whose place is a folder; an original to save
 // that cannot be read; too little room on the drive for the new files and
 // the saved originals (where the system tells the free space). Empty when
-// the plan can run.
-std::vector<Failure> CheckPlan(const Plan& plan, const sys::FileSystem& fs);
+// the plan can run. With `opened`, the package files found readable stay
+// open there for the run's copies.
+std::vector<Failure> CheckPlan(const Plan& plan, const sys::FileSystem& fs,
+                               OpenSources* opened = nullptr);
 
 }  // namespace install

@@ -180,6 +180,21 @@ unsigned FileSystem::ReadableSize(const std::string& path, std::uint64_t& size) 
   if (!IsFile(path)) return IsFolder(path) ? kErrorAccessDenied : kErrorFileNotFound;
   return ReadChunks(path, [&size](std::string_view piece) { size += piece.size(); });
 }
+FileSystem::Kind FileSystem::KindOf(const std::string& path) const {
+  if (IsFile(path)) return Kind::kFile;
+  return IsFolder(path) ? Kind::kFolder : Kind::kNone;
+}
+std::unique_ptr<FileSystem::Source> FileSystem::OpenSource(const std::string& path,
+                                                           unsigned& code) const {
+  std::uint64_t size = 0;
+  code = ReadableSize(path, size);
+  if (code != 0) return nullptr;
+  return std::make_unique<Source>(this, path, size);
+}
+unsigned FileSystem::StageSource(const Source& from, const std::string& to, std::string& staged,
+                                 const std::function<void(std::string_view)>& sink) {
+  return Stage(from.path(), to, staged, sink);
+}
 unsigned FileSystem::FileSize(const std::string& path, std::uint64_t& size) const {
   return ReadableSize(path, size);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sys {
@@ -25,6 +26,11 @@ class FileSystem {
   virtual bool IsFile(const std::string& path) const = 0;
   // True for an existing folder.
   virtual bool IsFolder(const std::string& path) const = 0;
+  // What is at `path`, found with one look: under Wine each look for a name
+  // that is not there reads its whole folder. By default IsFile, then
+  // IsFolder.
+  enum class Kind { kNone, kFile, kFolder };
+  virtual Kind KindOf(const std::string& path) const;
 
   // Creates one folder whose parent must exist. Returns 0 or the Windows
   // error code (3 parent missing, 5 access denied, 183 something in the way).
@@ -147,6 +153,37 @@ class FileSystem {
   // (RemoveFile discards it). Returns 0 or the error code; 50 by default.
   virtual unsigned Place(const std::string& staged, const std::string& to,
                          bool keepExisting = false);
+
+  // A package file opened for reading as ReadableSize checks it, and kept
+  // open for the copies StageSource makes of it: it is opened once (each
+  // opening costs round trips under Wine), and no one writes it meanwhile.
+  class Source {
+   public:
+    Source(const FileSystem* maker, std::string path, std::uint64_t size)
+        : maker_(maker), path_(std::move(path)), size_(size) {}
+    virtual ~Source() = default;
+    Source(const Source&) = delete;
+    Source& operator=(const Source&) = delete;
+    const FileSystem* maker() const { return maker_; }
+    const std::string& path() const { return path_; }
+    std::uint64_t size() const { return size_; }
+
+   private:
+    const FileSystem* maker_;
+    std::string path_;
+    std::uint64_t size_;
+  };
+  // Opens `path` as a Source. Returns null with `code` as ReadableSize gives
+  // it. By default a Source that only names the file (found readable by
+  // ReadableSize), which StageSource then stages by its path.
+  virtual std::unique_ptr<Source> OpenSource(const std::string& path, unsigned& code) const;
+
+  // Stage, from a Source: copied whole from its start, however often. The
+  // platforms' own do not look at `to` first, as Stage does: the checks
+  // that opened the Source have, and Place refuses a folder there. By
+  // default (and for a Source another file system made) Stage of its path.
+  virtual unsigned StageSource(const Source& from, const std::string& to, std::string& staged,
+                               const std::function<void(std::string_view)>& sink);
 
   // The size of a file that can be opened for reading, found without reading
   // it. Returns 0 or the error code (2 missing, 5 a folder or no rights, 32

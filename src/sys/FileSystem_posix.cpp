@@ -249,6 +249,12 @@ class PosixFileSystem : public FileSystem {
     return r.exists && S_ISDIR(r.st.st_mode);
   }
 
+  Kind KindOf(const std::string& path) const override {
+    const Resolved r = Resolve(path);
+    if (!r.exists) return Kind::kNone;
+    return S_ISDIR(r.st.st_mode) ? Kind::kFolder : Kind::kFile;
+  }
+
   unsigned MakeFolder(const std::string& path) override {
     const Resolved r = Resolve(path);
     if (!r.valid || !r.parentExists) return kErrorPathNotFound;

@@ -46,6 +46,7 @@ class Handle {
   ~Handle() { Close(); }
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
+  Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
   HANDLE get() const { return handle_; }
   bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
   // Closes now; false when closing reported a failure.
@@ -127,6 +128,17 @@ class Win32Hold : public FileSystem::Hold {
   Handle handle_;
 };
 
+// A package file kept open from its check to its copies.
+class Win32Source : public FileSystem::Source {
+ public:
+  Win32Source(const FileSystem* maker, std::string path, std::uint64_t size, Handle file)
+      : Source(maker, std::move(path), size), file_(std::move(file)) {}
+  HANDLE handle() const { return file_.get(); }
+
+ private:
+  Handle file_;
+};
+
 // Reads `file` from where its file pointer is.
 ChunkReader ReaderOf(HANDLE file) {
   return [file](char* buffer, std::size_t size, std::size_t& got) -> unsigned {
@@ -171,6 +183,13 @@ class Win32FileSystem : public FileSystem {
     return CreateDirectoryW(Wide(path).c_str(), nullptr) ? 0 : LastError();
   }
 
+  Kind KindOf(const std::string& path) const override {
+    if (path.empty()) return Kind::kNone;
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return Kind::kNone;
+    return attributes & FILE_ATTRIBUTE_DIRECTORY ? Kind::kFolder : Kind::kFile;
+  }
+
   unsigned CopyOver(const std::string& from, const std::string& to, bool keepExisting) override {
     if (from.empty() || to.empty()) return kErrorPathNotFound;
     const sys::WideString source = Wide(from);
@@ -193,6 +212,35 @@ class Win32FileSystem : public FileSystem {
     if (const unsigned code = TargetRefusal(target, false, /*staging=*/true)) return code;
     sys::WideString temp;
     if (const unsigned code = StageWide(source, target, temp, sink)) return code;
+    staged = Narrow(temp);
+    return 0;
+  }
+
+  std::unique_ptr<Source> OpenSource(const std::string& path, unsigned& code) const override {
+    code = kErrorPathNotFound;
+    if (path.empty()) return nullptr;
+    Handle file(OpenForReading(Wide(path)));
+    LARGE_INTEGER bytes{};
+    if (!file.valid() || !GetFileSizeEx(file.get(), &bytes)) {
+      code = LastError();
+      return nullptr;
+    }
+    code = 0;
+    return std::make_unique<Win32Source>(this, path, static_cast<std::uint64_t>(bytes.QuadPart),
+                                         std::move(file));
+  }
+
+  unsigned StageSource(const Source& from, const std::string& to, std::string& staged,
+                       const std::function<void(std::string_view)>& sink) override {
+    if (from.maker() != this) return Stage(from.path(), to, staged, sink);
+    staged.clear();
+    if (to.empty()) return kErrorPathNotFound;
+    const sys::WideString target = Wide(to);
+    const HANDLE in = static_cast<const Win32Source&>(from).handle();
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(in, start, nullptr, FILE_BEGIN)) return LastError();
+    sys::WideString temp;
+    if (const unsigned code = StageOpen(in, nullptr, target, temp, sink)) return code;
     staged = Narrow(temp);
     return 0;
   }
@@ -526,17 +574,30 @@ class Win32FileSystem : public FileSystem {
   static unsigned StageWide(const sys::WideString& source, const sys::WideString& target,
                             sys::WideString& temp,
                             const std::function<void(std::string_view)>& sink) {
-    // Not shared for writing: no one changes the file while it is read.
-    Handle in(CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                          nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    Handle in(OpenForReading(source));
     if (!in.valid()) return LastError();
+    return StageOpen(in.get(), &in, target, temp, sink);
+  }
+
+  // Not shared for writing: no one changes the file while it is read.
+  static HANDLE OpenForReading(const sys::WideString& path) {
+    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  }
+
+  // Copies the open file `in`, from where its file pointer is, into a new
+  // temporary file beside `target`; `owned`, when set, is closed once the
+  // bytes are copied, so that it is not held while the copy is flushed.
+  static unsigned StageOpen(HANDLE in, Handle* owned, const sys::WideString& target,
+                            sys::WideString& temp,
+                            const std::function<void(std::string_view)>& sink) {
     std::uint64_t copied = 0;
     if (!sink) {
       return WriteTemporary(
           target,
           [&](HANDLE out) {
-            const unsigned code = CopyChunks(ReaderOf(in.get()), WriterOf(out), copied);
-            in.Close();  // not held while the copy is flushed
+            const unsigned code = CopyChunks(ReaderOf(in), WriterOf(out), copied);
+            if (owned) owned->Close();
             return code;
           },
           temp);
@@ -547,8 +608,8 @@ class Win32FileSystem : public FileSystem {
     return WriteTemporary(
         target,
         [&](HANDLE out) {
-          const unsigned code = beside.Copy(ReaderOf(in.get()), WriterOf(out), copied);
-          in.Close();
+          const unsigned code = beside.Copy(ReaderOf(in), WriterOf(out), copied);
+          if (owned) owned->Close();
           return code;
         },
         temp,
@@ -562,6 +623,10 @@ class Win32FileSystem : public FileSystem {
   // replace refused for a moment is tried again within `retryMs`.
   static unsigned PlaceWide(const sys::WideString& temp, const sys::WideString& target,
                             bool keepExisting, unsigned& retryMs) {
+    // Onto a free name first, with no look at the target: under Wine a look
+    // for a name that is not there reads its whole folder. Only a name that
+    // is taken is looked at (a folder, a write-protected file: refused).
+    if (MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return 0;
     if (const unsigned code = TargetRefusal(target, keepExisting)) return code;
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (keepExisting ? 0 : MOVEFILE_REPLACE_EXISTING);
     const unsigned error = RetryWhileRefusedWithin(

@@ -967,6 +967,42 @@ TEST_F(FileSystemTest, StagesAndReadsEverySizeShowingEveryByteInOrder) {
   }
 }
 
+// A package file opened once for its check is copied whole each time it is
+// staged, with or without a sink; on Windows no one writes it meanwhile.
+TEST_F(FileSystemTest, StagesAnOpenSourceWholeEachTime) {
+  std::string big(2 * 1024 * 1024 + 9, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 131) >> 10);
+  temp_.Write("data\\model.4ds", big);
+  unsigned code = 99;
+  const auto source = System().OpenSource(temp_.Path("data\\model.4ds"), code);
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(source->size(), big.size());
+#ifdef _WIN32
+  HANDLE writer = CreateFileW(temp_.Native("data\\model.4ds").c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+  if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+#endif
+  for (const char* target : {"out\\first.4ds", "out\\second.4ds", "out\\third.4ds"}) {
+    std::string staged, seen;
+    const bool withSink = std::string(target) != "out\\third.4ds";
+    std::function<void(std::string_view)> sink;
+    if (withSink) sink = [&seen](std::string_view piece) { seen += piece; };
+    ASSERT_EQ(System().StageSource(*source, temp_.Path(target), staged, sink), 0u) << target;
+    if (withSink) {
+      EXPECT_TRUE(seen == big) << target;
+    }
+    EXPECT_EQ(System().Place(staged, temp_.Path(target)), 0u) << target;
+    EXPECT_TRUE(Contents(target) == big) << target;
+  }
+  // A missing file opens as ReadableSize tells.
+  code = 0;
+  EXPECT_EQ(System().OpenSource(temp_.Path("data\\missing.4ds"), code), nullptr);
+  EXPECT_EQ(code, sys::kErrorFileNotFound);
+}
+
 TEST_F(FileSystemTest, FailedStageLeavesNothingBehind) {
   struct Case {
     const char* from;
