@@ -9,7 +9,7 @@
 #include "install/Record.h"
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
-#include "sys/Sha256.h"
+#include "sys/ContentHash.h"
 #include "sys/Text.h"
 #include "sys/WinPath.h"
 
@@ -187,29 +187,56 @@ class Run {
     return true;
   }
 
-  // A recorded write of `relative`; with `hash`, one whose content it is (a
-  // merged record is a part of the file: the file counts as its).
-  bool EarlierWrote(const std::string& relative, const std::string* hash = nullptr) const {
+  // A recorded write of `relative`.
+  bool EarlierWrote(const std::string& relative) const {
     const std::string key = sys::FoldCase(relative);
     for (const Installation& installation : record_.installations) {
       for (const RecordedFile& file : installation.files) {
-        if ((!hash || file.written == *hash || !file.record.empty()) &&
-            sys::FoldCase(file.path) == key)
-          return true;
+        if (sys::FoldCase(file.path) == key) return true;
       }
     }
     return false;
   }
 
+  // Whether a recorded write of `relative` put there the content `path` now
+  // holds, whose fingerprint is `hash` (a merged record is a part of the
+  // file: the file counts as its). An older record's SHA-256 is compared
+  // with the file hashed the same way. Returns 0 or the error code of that
+  // reading.
+  unsigned EarlierWroteContent(const std::string& relative, const std::string& path,
+                               const std::string& hash, bool& wrote) const {
+    wrote = false;
+    const std::string key = sys::FoldCase(relative);
+    std::string older;  // the file's SHA-256, once needed
+    for (const Installation& installation : record_.installations) {
+      for (const RecordedFile& file : installation.files) {
+        if (sys::FoldCase(file.path) != key) continue;
+        if (!file.record.empty() || file.written == hash) {
+          wrote = true;
+          return 0;
+        }
+        if (file.written.empty() || sys::IsContentHashHex(file.written)) continue;
+        if (older.empty()) {
+          if (const unsigned code = sys::HashFileLike(fs_, path, file.written, older)) return code;
+        }
+        if (file.written == older) {
+          wrote = true;
+          return 0;
+        }
+      }
+    }
+    return 0;
+  }
+
   // Copies `from` to `to` (not replacing), hashing what it copies unless
   // `hash` is known; the copy is durable before the call returns.
   unsigned CopyHashing(const std::string& from, const std::string& to, std::string& hash) {
-    sys::Sha256 sha;
+    sys::ContentHash content;
     const bool known = !hash.empty();
     std::string staged;
     // No sink when the hash is known: the file is then read only once.
     std::function<void(std::string_view)> sink;
-    if (!known) sink = [&sha](std::string_view piece) { sha.Update(piece); };
+    if (!known) sink = [&content](std::string_view piece) { content.Update(piece); };
     unsigned code = fs_.Stage(from, to, staged, sink);
     if (code != 0) return code;
     code = fs_.Place(staged, to, /*keepExisting=*/true);
@@ -217,7 +244,7 @@ class Run {
       fs_.RemoveFile(staged);
       return code;
     }
-    if (!known) hash = sha.HexDigest();
+    if (!known) hash = content.HexDigest();
     return 0;
   }
 
@@ -272,7 +299,11 @@ class Run {
       if (const unsigned code = sys::HashFile(fs_, planned.target, hash)) {
         return fail(planned.target, code);
       }
-      if (EarlierWrote(file.relative, &hash)) {
+      bool wrote = false;
+      if (const unsigned code = EarlierWroteContent(file.relative, planned.target, hash, wrote)) {
+        return fail(planned.target, code);
+      }
+      if (wrote) {
         if (progress_) progress_->Copying(planned.target);
         if (const unsigned code = KeepInOwnFolder(file, hash)) return fail(OwnFolder(), code);
         return true;
@@ -338,7 +369,7 @@ class Run {
     if (journaled_) {
       if (const unsigned code = fs_.WriteAll(copy, merge.earlier)) return fail(copy, code);
       file.ownCopy = copy;
-      file.before = Before{Before::kSaved, sys::Sha256Hex(merge.earlier), Relative(copy)};
+      file.before = Before{Before::kSaved, sys::ContentHashHex(merge.earlier), Relative(copy)};
     }
     file.from = OwnFolder() + "\\tables\\vehicles.bin.merged";
     if (const unsigned code = fs_.WriteAll(file.from, merge.table)) {
@@ -356,9 +387,9 @@ class Run {
       const std::string& source = file.from.empty() ? planned.source : file.from;
       const std::string key = sys::winpath::ComparedPath(source);
       const auto known = hashes.find(key);
-      sys::Sha256 sha;
+      sys::ContentHash content;
       std::function<void(std::string_view)> sink;
-      if (known == hashes.end()) sink = [&sha](std::string_view piece) { sha.Update(piece); };
+      if (known == hashes.end()) sink = [&content](std::string_view piece) { content.Update(piece); };
       const auto open = file.from.empty() ? sources_.find(key) : sources_.end();
       const unsigned code =
           open != sources_.end()
@@ -370,8 +401,8 @@ class Run {
         failure.sourceMissing = !fs_.IsFile(planned.source);
         return false;
       }
-      file.written = known != hashes.end() ? known->second : (hashes[key] = sha.HexDigest());
-      if (planned.merged) file.written = sys::Sha256Hex(plan_.vehicles.merged);
+      file.written = known != hashes.end() ? known->second : (hashes[key] = content.HexDigest());
+      if (planned.merged) file.written = sys::ContentHashHex(plan_.vehicles.merged);
       if (progress_) progress_->Copied();
     }
     return true;

@@ -7,7 +7,7 @@
 #include "package/Package.h"
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
-#include "sys/Sha256.h"
+#include "sys/ContentHash.h"
 #include "sys/Text.h"
 #include "sys/WinPath.h"
 
@@ -109,7 +109,7 @@ bool ParseBefore(std::string_view value, Before& before) {
   if (cut == std::string_view::npos) return false;
   const std::string_view hash = rest.substr(0, cut);
   const std::string_view copy = rest.substr(cut + 1);
-  if (!sys::IsSha256Hex(hash) || !IsKeptCopyPath(copy)) return false;
+  if (!sys::IsRecordedHash(hash) || !IsKeptCopyPath(copy)) return false;
   before.kind = kind == "saved" ? Before::kSaved : Before::kFound;
   before.hash = std::string(hash);
   before.copy = std::string(copy);
@@ -349,7 +349,7 @@ bool ParseRecord(std::string_view text, Record& record, std::string* why) {
       entry->files.back().record = std::string(value);
     } else if (key == "written" && group == 1) {
       // Empty only while an unfinished run has not staged its files.
-      if (!sys::IsSha256Hex(value) && !(value.empty() && entry->unfinished)) {
+      if (!sys::IsRecordedHash(value) && !(value.empty() && entry->unfinished)) {
         return fail(n, "not a hash");
       }
       entry->files.back().written = std::string(value);

@@ -40,13 +40,15 @@ struct Before {
     kPending,
   };
   Kind kind = kNone;
-  std::string hash;  // kSaved, kFound: SHA-256 of the copy
+  // kSaved, kFound: fingerprint of the copy (sys::ContentHash; SHA-256 in
+  // records of older versions).
+  std::string hash;
   std::string copy;  // kSaved, kFound: the copy, inside install_backup\.
 };
 
 struct RecordedFile {
   std::string path;     // inside the game folder: models\car1.4ds
-  std::string written;  // SHA-256 of what the installation wrote; empty while pending
+  std::string written;  // fingerprint of what the installation wrote; empty while pending
   Before before;
   // A merged vehicles.bin: the name of the one record the installation
   // changed. `written` and `before` are then that record's bytes, not the
@@ -82,9 +84,9 @@ std::string FormatRecord(const Record& record);
 
 // Reads a record. Refuses (false, `record` empty, `why` says where) anything
 // this program would not have written: an unknown line, a missing or repeated
-// key, ids out of order, a hash that is no SHA-256, and a path that could
-// lead outside the game folder (see IsSafeRecordPath), a copy outside
-// install_backup\ or install_backup\ itself as a made folder.
+// key, ids out of order, a hash that is neither fingerprint nor SHA-256, and
+// a path that could lead outside the game folder (see IsSafeRecordPath), a
+// copy outside install_backup\ or install_backup\ itself as a made folder.
 bool ParseRecord(std::string_view text, Record& record, std::string* why = nullptr);
 
 // A relative path inside the game folder as the record writes it: parts

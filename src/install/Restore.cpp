@@ -6,7 +6,7 @@
 
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
-#include "sys/Sha256.h"
+#include "sys/ContentHash.h"
 #include "sys/Text.h"
 #include "sys/WinPath.h"
 #include "vehicles/Table.h"
@@ -25,14 +25,14 @@ bool Held(const sys::FileSystem& fs, unsigned code, const std::string& path) {
   return Held(code) || (code == sys::kErrorAccessDenied && fs.IsHeld(path));
 }
 
-// The hash of a file, empty when there is none; false with `code` when it is
-// there but cannot be read.
-bool HashIfThere(const sys::FileSystem& fs, const std::string& path, std::string& hash,
-                 unsigned& code) {
+// The hash of a file, made as `like` (a hash of the same record) was, empty
+// when there is none; false with `code` when it is there but cannot be read.
+bool HashIfThere(const sys::FileSystem& fs, const std::string& path, std::string_view like,
+                 std::string& hash, unsigned& code) {
   hash.clear();
   code = 0;
   if (!fs.IsFile(path)) return true;
-  code = sys::HashFile(fs, path, hash);
+  code = sys::HashFileLike(fs, path, like, hash);
   return code == 0;
 }
 
@@ -66,12 +66,13 @@ MergedRecord PutRecordBack(sys::FileSystem& fs, const std::string& path, const R
   const std::size_t at = vehicles::Find(table, file.record);
   if (at == table.records.size()) return left(LeftAlone::kChanged);
   std::string& record = table.records[at];
-  const std::string now = sys::Sha256Hex(record);
+  const std::string& like = file.written.empty() ? file.before.hash : file.written;
+  const std::string now = sys::HashLike(record, like);
   if (now == file.before.hash) return result;  // back already
   if (now != file.written) return left(LeftAlone::kChanged);
   std::string earlier;
   if (!fs.IsFile(copy) || fs.ReadAll(copy, earlier, vehicles::kMaxTableBytes) != 0 ||
-      sys::Sha256Hex(earlier) != file.before.hash) {
+      sys::HashLike(earlier, like) != file.before.hash) {
     return left(LeftAlone::kCopyLost);
   }
   record = earlier;
@@ -227,6 +228,9 @@ RestoreResult UndoInstallation(sys::FileSystem& fs, const std::string& game, Rec
       continue;
     }
     const bool hasCopy = before.kind == Before::kSaved || before.kind == Before::kFound;
+    // Each installation's hashes are made one way (SHA-256 before the
+    // fingerprints): the files are hashed as its own were.
+    const std::string& like = file.written.empty() ? before.hash : file.written;
     const std::string copy = hasCopy ? game + before.copy : std::string();
     const auto leave = [&](LeftAlone::Why why) {
       result.left.push_back(LeftAlone{path, why, 0, copy});
@@ -259,7 +263,7 @@ RestoreResult UndoInstallation(sys::FileSystem& fs, const std::string& game, Rec
       }
       continue;
     }
-    if (!HashIfThere(fs, path, now, code)) return stop(path, code);
+    if (!HashIfThere(fs, path, like, now, code)) return stop(path, code);
     if (before.kind == Before::kNone) {
       if (now.empty()) continue;  // gone already
       if (now != file.written) {
@@ -289,7 +293,7 @@ RestoreResult UndoInstallation(sys::FileSystem& fs, const std::string& game, Rec
       continue;
     }
     std::string saved;
-    if (!HashIfThere(fs, copy, saved, code)) return stop(copy, code);
+    if (!HashIfThere(fs, copy, like, saved, code)) return stop(copy, code);
     if (saved != before.hash) {
       leave(LeftAlone::kCopyLost);
       continue;
@@ -297,7 +301,7 @@ RestoreResult UndoInstallation(sys::FileSystem& fs, const std::string& game, Rec
     code = fs.CopyOver(copy, path);
     if (code != 0) return stop(path, code);
     std::string back;
-    if (!HashIfThere(fs, path, back, code)) return stop(path, code);
+    if (!HashIfThere(fs, path, like, back, code)) return stop(path, code);
     if (back != before.hash) return stop(path, sys::kErrorInvalidData);
     if (before.kind == Before::kSaved) spent.push_back(copy);
   }

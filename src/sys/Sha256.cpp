@@ -8,7 +8,6 @@
 #include <immintrin.h>
 #endif
 
-#include "sys/FileSystem.h"
 
 namespace sys {
 namespace {
@@ -189,14 +188,6 @@ std::string Sha256Hex(std::string_view bytes) {
   Sha256 hash;
   hash.Update(bytes);
   return hash.HexDigest();
-}
-
-unsigned HashFile(const FileSystem& fs, const std::string& path, std::string& hex) {
-  hex.clear();
-  Sha256 hash;
-  const unsigned code = fs.ReadChunks(path, [&](std::string_view piece) { hash.Update(piece); });
-  if (code == 0) hex = hash.HexDigest();
-  return code;
 }
 
 bool IsSha256Hex(std::string_view text) {

@@ -1,6 +1,7 @@
-// SHA-256, the program's own: the record of installations only has to
-// recognise a file it wrote, and one implementation gives the same digest on
-// every Windows from XP on without a crypto provider to look up.
+// SHA-256, the program's own: the digests records of installations held
+// before the fingerprint of ContentHash.h, and the name of the uninstall
+// entry. One implementation gives the same digest on every Windows from XP
+// on without a crypto provider to look up.
 #pragma once
 
 #include <array>
@@ -10,8 +11,6 @@
 #include <string_view>
 
 namespace sys {
-
-class FileSystem;
 
 class Sha256 {
  public:
@@ -34,10 +33,6 @@ class Sha256 {
 };
 
 std::string Sha256Hex(std::string_view bytes);
-
-// The SHA-256 of a file's content in hex, read piece by piece so that memory
-// stays flat whatever its size. Returns 0 or the error code of the read.
-unsigned HashFile(const FileSystem& fs, const std::string& path, std::string& hex);
 
 // Whether `text` is 64 lower-case hex digits, as HexDigest gives them.
 bool IsSha256Hex(std::string_view text);

@@ -11,7 +11,9 @@
 #include "install/Install.h"
 #include "install/Record.h"
 #include "install/Restore.h"
+#include "sys/ContentHash.h"
 #include "sys/Errors.h"
+#include "sys/Sha256.h"
 
 namespace {
 
@@ -127,6 +129,52 @@ TEST_F(RecordAndRestore, FileThatCannotBePutBackStopsTheRestoreWithEverythingKep
   EXPECT_EQ(Played(), before);
   EXPECT_FALSE(fs_.IsFile(Game(install::kRecordFile)));
   EXPECT_EQ(install::RestoreNewest(fs_, kGame).outcome, RestoreResult::kNothing);
+}
+
+// Records of older versions hold SHA-256 digests: an installation over one
+// still keeps what that one wrote, and both undo to the game's own files.
+TEST_F(RecordAndRestore, InstallationsRecordedWithSha256UndoAsBefore) {
+  const std::map<std::string, std::string> original = Played();
+  ASSERT_TRUE(Install(Request()));
+  // The record as an older version wrote it.
+  install::Record older = Recorded();
+  ASSERT_EQ(older.installations.size(), 1u);
+  for (install::RecordedFile& file : older.installations[0].files) {
+    ASSERT_TRUE(file.record.empty()) << file.path;
+    ASSERT_TRUE(sys::IsContentHashHex(file.written)) << file.path;
+    file.written = sys::Sha256Hex(fs_.Content(Game(file.path)).value_or(""));
+    if (!file.before.copy.empty()) {
+      file.before.hash = sys::Sha256Hex(fs_.Content(Game(file.before.copy)).value_or(""));
+    }
+  }
+  ASSERT_EQ(install::SaveRecord(fs_, kGame, older), 0u);
+
+  fs_.AddFile(std::string(kPackage) + "models\\car.4ds", "pkg model, second version");
+  // No backup asked: only the record tells that the model is the first
+  // installation's.
+  install::InstallRequest second = Request();
+  second.backupModels = false;
+  ASSERT_TRUE(Install(second));
+  const install::Record both = Recorded();
+  ASSERT_EQ(both.installations.size(), 2u);
+  // The first installation's model is no original: it was kept for its undo.
+  bool kept = false;
+  for (const install::RecordedFile& file : both.installations[1].files) {
+    if (file.path == "models\\car1.4ds") {
+      kept = file.before.kind == Before::kSaved &&
+             fs_.Content(Game(file.before.copy)) == "pkg model" &&
+             sys::IsContentHashHex(file.before.hash);
+    }
+  }
+  EXPECT_TRUE(kept);
+
+  for (int undo = 0; undo < 2; ++undo) {
+    const RestoreResult result = install::RestoreNewest(fs_, kGame);
+    EXPECT_EQ(result.outcome, RestoreResult::kRestored) << undo;
+    EXPECT_TRUE(result.complete()) << undo;
+  }
+  EXPECT_EQ(Played(), original);
+  EXPECT_TRUE(Recorded().installations.empty());
 }
 
 TEST_F(RecordAndRestore, FilesChangedOrUnsavedOrWithoutTheirCopyAreLeftAndListed) {

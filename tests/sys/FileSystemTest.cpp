@@ -12,6 +12,7 @@
 
 #include "sys/Errors.h"
 #include "sys/FileSystem.h"
+#include "sys/ContentHash.h"
 #include "sys/Sha256.h"
 
 #ifdef _WIN32
@@ -870,6 +871,10 @@ TEST_F(FileSystemTest, ReadsInPiecesOfBoundedSize) {
 
   std::string hash;
   EXPECT_EQ(sys::HashFile(System(), temp_.Path("data\\big.bin"), hash), 0u);
+  EXPECT_EQ(hash, sys::ContentHashHex(big));
+  // Hashed as an older record's SHA-256 was made.
+  const std::string older = sys::Sha256Hex("x");
+  EXPECT_EQ(sys::HashFileLike(System(), temp_.Path("data\\big.bin"), older, hash), 0u);
   EXPECT_EQ(hash, sys::Sha256Hex(big));
   EXPECT_EQ(sys::HashFile(System(), temp_.Path("data\\missing.bin"), hash),
             sys::kErrorFileNotFound);
