@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -849,6 +850,44 @@ TEST_F(Win32BackendTest, WhatARunPostedHasRunWhenTheRunReturns) {
       });
   CloseHandle(busy);
   EXPECT_EQ(shown, 100);
+}
+
+// Runs take turns on one thread kept for them, beside the window's; one
+// started while another runs (from its "slow" step) gets a thread of its
+// own, and what a run throws reaches its caller.
+TEST_F(Win32BackendTest, RunsAsideShareAKeptThreadAndNestOnTheirOwn) {
+  std::vector<DWORD> threads;
+  for (int i = 0; i < 3; ++i)
+    backend.RunAside([&] { threads.push_back(GetCurrentThreadId()); }, 0, nullptr);
+  ASSERT_EQ(threads.size(), 3u);
+  EXPECT_NE(threads[0], GetCurrentThreadId());
+  EXPECT_EQ(threads[1], threads[0]);
+  EXPECT_EQ(threads[2], threads[0]);
+
+  HANDLE inner = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  DWORD outerThread = 0, innerThread = 0;
+  bool nested = false;
+  backend.RunAside(
+      [&] {
+        outerThread = GetCurrentThreadId();
+        WaitForSingleObject(inner, INFINITE);
+      },
+      0,
+      [&] {
+        if (nested) return;
+        nested = true;
+        backend.RunAside([&] { innerThread = GetCurrentThreadId(); }, 0, nullptr);
+        SetEvent(inner);
+      });
+  CloseHandle(inner);
+  EXPECT_EQ(outerThread, threads[0]);
+  EXPECT_NE(innerThread, 0u);
+  EXPECT_NE(innerThread, outerThread);
+
+  EXPECT_THROW(backend.RunAside([] { throw std::runtime_error("aside"); }, 0, nullptr),
+               std::runtime_error);
+  backend.RunAside([&] { threads.push_back(GetCurrentThreadId()); }, 0, nullptr);
+  EXPECT_EQ(threads.back(), threads[0]);
 }
 
 TEST_F(Win32BackendTest, AnErrorInAHandlerShowsTheErrorBox) {

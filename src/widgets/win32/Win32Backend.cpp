@@ -82,6 +82,48 @@ unsigned __stdcall RunAsideJob(void* data) {
   return 0;
 }
 
+// The thread RunAside's work runs on, made for the first and kept for the
+// process: under Wine a new thread costs milliseconds when it starts (its
+// libraries' start reads the registry) and when it ends (what its work kept
+// goes with it). Used from the windows' thread only.
+class AsideThread {
+ public:
+  // Starts `job` there; the event set once it has run, or null when the
+  // thread is busy (a RunAside inside another's loop) or cannot be made.
+  HANDLE Start(AsideJob* job) {
+    if (busy_ || !Ready()) return nullptr;
+    job_ = job;
+    busy_ = true;
+    ResetEvent(done_);
+    SetEvent(wake_);
+    return done_;
+  }
+  // The job has run: the thread takes the next.
+  void Finished() { busy_ = false; }
+
+ private:
+  bool Ready() {
+    if (thread_) return true;
+    if (!wake_) wake_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (!done_) done_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!wake_ || !done_) return false;
+    thread_ = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, Loop, this, 0, nullptr));
+    return thread_ != nullptr;
+  }
+  static unsigned __stdcall Loop(void* self) {
+    auto* aside = static_cast<AsideThread*>(self);
+    for (;;) {
+      WaitForSingleObject(aside->wake_, INFINITE);
+      RunAsideJob(aside->job_);
+      SetEvent(aside->done_);
+    }
+  }
+
+  HANDLE thread_ = nullptr, wake_ = nullptr, done_ = nullptr;
+  AsideJob* job_ = nullptr;
+  bool busy_ = false;
+};
+
 }  // namespace
 }  // namespace win32
 
@@ -162,11 +204,18 @@ void Win32Backend::RunAside(const std::function<void()>& work, unsigned slowMs,
   // Made on the windows' thread when first needed: no cost at start.
   if (!postWindow_) postWindow_ = win32::MakePostWindow(state_->instance);
   win32::AsideJob job{&work, nullptr};
-  const auto thread =
-      reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, win32::RunAsideJob, &job, 0, nullptr));
-  if (!thread) {
-    work();
-    return;
+  // Never destroyed: its thread waits on it until the process ends.
+  static win32::AsideThread* const kept = new win32::AsideThread;
+  HANDLE thread = nullptr;  // one of this run's own, when the kept one is busy
+  HANDLE done = kept->Start(&job);
+  if (!done) {
+    thread =
+        reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, win32::RunAsideJob, &job, 0, nullptr));
+    if (!thread) {
+      work();
+      return;
+    }
+    done = thread;
   }
   DWORD start = GetTickCount();
   bool slowSeen = false;
@@ -179,7 +228,7 @@ void Win32Backend::RunAside(const std::function<void()>& work, unsigned slowMs,
       const DWORD passed = GetTickCount() - start;
       wait = passed >= due ? 0 : due - passed;
     }
-    const DWORD woke = MsgWaitForMultipleObjects(1, &thread, FALSE, wait, QS_ALLINPUT);
+    const DWORD woke = MsgWaitForMultipleObjects(1, &done, FALSE, wait, QS_ALLINPUT);
     if (woke == WAIT_OBJECT_0 || woke == WAIT_FAILED) break;
     if (woke == WAIT_TIMEOUT) {
       slowSeen = true;
@@ -197,8 +246,12 @@ void Win32Backend::RunAside(const std::function<void()>& work, unsigned slowMs,
       ProcessMessage(msg);
     }
   }
-  WaitForSingleObject(thread, INFINITE);
-  CloseHandle(thread);
+  WaitForSingleObject(done, INFINITE);
+  if (thread) {
+    CloseHandle(thread);
+  } else {
+    kept->Finished();
+  }
   // What the run posted just before it ended may refer to its caller's
   // state, which is gone once this returns: it runs now.
   MSG posted;
