@@ -1,5 +1,6 @@
 #include "game/VirtualStore.h"
 
+#include <map>
 #include <set>
 
 #include "game/GameFolder.h"
@@ -41,12 +42,20 @@ std::vector<HiddenFile> FindHiddenFiles(const sys::FileSystem& fs, const std::st
   std::vector<HiddenFile> hidden;
   if (store.empty() || gameFolder.empty()) return hidden;
   std::set<std::string> seen;
+  // Each of the store's folders is looked at once, and its files only when
+  // it is there: usually it is not, and under Wine each look for a name
+  // that is not there reads a whole folder.
+  std::map<std::string, bool> folders;
   for (const std::string& file : installed) {
     const std::string inner = sys::winpath::PathBelow(gameFolder, file);
     if (inner.empty()) continue;
     const std::string copy = store + inner;
     const std::string comparable = sys::winpath::ComparedPath(file);
-    if (!seen.insert(comparable).second || !fs.IsFile(copy)) continue;
+    if (!seen.insert(comparable).second) continue;
+    const std::string folder = sys::winpath::ParentFolder(copy);
+    auto [there, added] = folders.emplace(sys::winpath::ComparedPath(folder), false);
+    if (added) there->second = fs.IsFolder(folder);
+    if (!there->second || !fs.IsFile(copy)) continue;
     hidden.push_back({copy, file, inner});
   }
   return hidden;

@@ -300,7 +300,6 @@ void TForm1::ShowState() {
   RadioButton* languages[] = {&RadioButton1, &RadioButton2, &RadioButton3, &RadioButton6};
   languages[st.Language]->SetChecked(true);
   ShowLanguage();
-  TabbedNotebook1.SelectPage(static_cast<int>(st.page));
 
   // "Waehlen"
   Edit1.SetText(st.GamePathTyped);
@@ -344,6 +343,10 @@ void TForm1::ShowState() {
     b.label->SetEnabled(b.offer.offered);
     b.box->SetChecked(b.offer.chosen);
   }
+
+  // Last: a page shown for the first time is made once, with its texts as
+  // they are now, rather than laid out again for each text that changes.
+  TabbedNotebook1.SelectPage(static_cast<int>(st.page));
 }
 
 std::string UnsavedText(i18n::Language language, const std::vector<std::string>& unsaved) {
