@@ -71,68 +71,6 @@ void ReadBeside::Run(void* self) {
   }
 }
 
-// The worker and the two buffers of a thread's copies with a sink beside.
-struct CopyBeside::Lane {
-  const std::unique_ptr<char[]> buffers[2] = {std::unique_ptr<char[]>(NewChunk()),
-                                              std::unique_ptr<char[]>(NewChunk())};
-  Worker worker;
-  bool taken = false;
-};
-
-CopyBeside::CopyBeside(const ChunkSink& sink) : sink_(sink) {
-  thread_local Lane lane;
-  if (lane.taken) return;
-  lane.taken = true;
-  lane_ = &lane;
-}
-
-CopyBeside::~CopyBeside() {
-  if (!lane_) return;
-  lane_->worker.Wait();
-  lane_->taken = false;
-}
-
-void CopyBeside::Show(void* data) {
-  const Piece& piece = *static_cast<Piece*>(data);
-  CopyBeside& self = *piece.self;
-  if (self.error_) return;
-  try {
-    self.sink_(piece.bytes);
-  } catch (...) {
-    self.error_ = std::current_exception();
-  }
-}
-
-unsigned CopyBeside::Copy(const ChunkReader& read, const ChunkWriter& write,
-                          std::uint64_t& copied) {
-  if (!lane_) {
-    return CopyChunks(read,
-                      [&](const char* data, std::size_t size) {
-                        sink_(std::string_view(data, size));
-                        return write(data, size);
-                      },
-                      copied);
-  }
-  copied = 0;
-  for (int turn = 0;; turn ^= 1) {
-    // Posting the chunk before waited for the one before it, which used
-    // this buffer.
-    char* const buffer = lane_->buffers[turn].get();
-    std::size_t got = 0;
-    if (const unsigned code = read(buffer, kCopyChunk, got)) return code;
-    if (got == 0) return 0;
-    pieces_[turn] = Piece{this, std::string_view(buffer, got)};
-    lane_->worker.Post(&CopyBeside::Show, &pieces_[turn]);
-    if (const unsigned code = write(buffer, got)) return code;
-    copied += got;
-  }
-}
-
-void CopyBeside::Finish() {
-  if (lane_) lane_->worker.Wait();
-  if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
-}
-
 unsigned ReadBeside::Finish(std::uint64_t copied) {
   lane_->worker.Wait();
   if (error_) std::rethrow_exception(std::exchange(error_, nullptr));

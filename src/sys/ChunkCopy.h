@@ -1,8 +1,7 @@
-// The copy loop of the file systems, and a sink that must see every byte
-// copied (a hash) working beside it on a worker thread, so that it costs
-// little time of its own: shown each chunk as it is written (CopyBeside),
-// or reading the source a second time where the copy is made in the kernel
-// and no chunk passes by (ReadBeside).
+// The copy loop of the file systems, and a second reading beside it where
+// the copy is made in the kernel and no chunk passes by: a sink that must
+// see every byte copied (a hash) reads the source again on a worker thread
+// while the copy is made and put on the disk.
 #pragma once
 
 #include <atomic>
@@ -34,45 +33,6 @@ unsigned CopyChunks(const ChunkReader& read, const ChunkWriter& write, std::uint
 // Shows `sink` the chunks `read` gives until the end, in order, through the
 // same buffer. Returns 0 or the error code of the reading.
 unsigned ShowChunks(const ChunkReader& read, const ChunkSink& sink);
-
-// A copy whose chunks a sink sees on a worker thread of the calling thread
-// (the same as ReadBeside's) while the caller writes each one and reads the
-// next, so that the source is read once: under Wine every second reading
-// costs round trips to the wineserver. Two buffers take turns, so that the
-// sink never sees a chunk being overwritten. A copy begun while another of
-// the thread is still with its sink shows its own sink each chunk on the
-// calling thread.
-class CopyBeside {
- public:
-  // `sink` must outlive the object and must not read files through the
-  // file systems meanwhile.
-  explicit CopyBeside(const ChunkSink& sink);
-  // Waits for the sink: it never runs past the object.
-  ~CopyBeside();
-  CopyBeside(const CopyBeside&) = delete;
-  CopyBeside& operator=(const CopyBeside&) = delete;
-
-  // Copies as CopyChunks does, showing the sink every chunk written, in
-  // order; the last one may still be with the sink when this returns.
-  unsigned Copy(const ChunkReader& read, const ChunkWriter& write, std::uint64_t& copied);
-
-  // Waits until the sink has seen every chunk copied. Throws what the sink
-  // threw (it is shown nothing after that).
-  void Finish();
-
- private:
-  struct Lane;
-  struct Piece {
-    CopyBeside* self = nullptr;
-    std::string_view bytes;
-  };
-  static void Show(void* piece);
-
-  const ChunkSink& sink_;
-  Lane* lane_ = nullptr;  // null: the thread's lane is taken, the sink runs here
-  Piece pieces_[2];
-  std::exception_ptr error_;  // what the sink threw
-};
 
 // A file read a second time, through a reader with a position of its own,
 // on a worker thread of the calling thread (made when first needed and

@@ -137,11 +137,11 @@ class FileSystem {
   // Copies `from` into a new temporary file (named as TemporaryFileName gives
   // it) in the folder of `to`, flushed to disk, passing every byte copied to
   // `sink` (when there is one) in order; `staged` is its full path. `to` itself is not touched.
-  // The platforms' own run `sink` on a thread of their own while the copy
-  // is made and flushed, all before the call returns: on Windows it sees
-  // the chunks copied; on POSIX, where the kernel copies, the source read a
-  // second time, and 13 (invalid data) tells when that reading found
-  // another length than the copy (the file changed meanwhile).
+  // On Windows the sink sees each chunk as it is copied; on POSIX, where
+  // the kernel copies, it sees the source read a second time on a thread of
+  // its own while the copy is made and flushed, and 13 (invalid data) tells
+  // when that reading found another length than the copy (the file changed
+  // meanwhile). Either way all before the call returns.
   // Returns 0 or the error code; after a failure no temporary file is left.
   // 50 by default.
   virtual unsigned Stage(const std::string& from, const std::string& to, std::string& staged,

@@ -592,31 +592,24 @@ class Win32FileSystem : public FileSystem {
                             sys::WideString& temp,
                             const std::function<void(std::string_view)>& sink) {
     std::uint64_t copied = 0;
-    if (!sink) {
-      return WriteTemporary(
-          target,
-          [&](HANDLE out) {
-            const unsigned code = CopyChunks(ReaderOf(in), WriterOf(out), copied);
-            if (owned) owned->Close();
-            return code;
-          },
-          temp);
-    }
-    // The sink sees each chunk on a thread of its own while it is written
-    // and the next is read, the last one while the copy is flushed.
-    CopyBeside beside(sink);
     return WriteTemporary(
         target,
         [&](HANDLE out) {
-          const unsigned code = beside.Copy(ReaderOf(in), WriterOf(out), copied);
+          const ChunkWriter write = WriterOf(out);
+          // The sink (the record's fingerprint, faster than the disk) sees
+          // each chunk here: handing it to another thread cost more.
+          const unsigned code =
+              sink ? CopyChunks(ReaderOf(in),
+                                [&](const char* data, std::size_t size) {
+                                  sink(std::string_view(data, size));
+                                  return write(data, size);
+                                },
+                                copied)
+                   : CopyChunks(ReaderOf(in), write, copied);
           if (owned) owned->Close();
           return code;
         },
-        temp,
-        [&] {
-          beside.Finish();
-          return 0u;
-        });
+        temp);
   }
 
   // Puts the finished temporary file in `target`'s place in one step; a
