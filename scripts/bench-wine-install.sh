@@ -40,9 +40,8 @@
 # folder is compared (md5) with the result of the same copies made by cp:
 # both programs must write exactly the same files (the wizard adds its
 # record). One unmeasured run of each comes first. The timings depend on the
-# machine and its load (the wizard hashes what it copies on a second thread,
-# which gains nothing while other programs keep every core busy), so the
-# load average is shown at the start and the end; no test asserts on them.
+# machine and its load, so the load average is shown at the start and the
+# end; no test asserts on them.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 repeats=${1:-5}
