@@ -86,8 +86,13 @@ void ScramblePlain(std::uint64_t acc[8]) {
 }
 
 #ifdef QUORREL_HASH_SSE2
-__attribute__((target("sse2"))) void AccumulateSse2(std::uint64_t acc[8], const unsigned char* data,
-                                                   std::size_t stripes, std::size_t first) {
+// Windows gives a 32-bit thread a stack aligned to 4 bytes only, and SSE2
+// spills need 16: the functions align their own.
+#define QUORREL_VECTOR_CODE(isa) __attribute__((target(isa), force_align_arg_pointer))
+
+QUORREL_VECTOR_CODE("sse2")
+void AccumulateSse2(std::uint64_t acc[8], const unsigned char* data, std::size_t stripes,
+                    std::size_t first) {
   __m128i a[4];
   for (int j = 0; j < 4; ++j) a[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + 2 * j));
   for (std::size_t s = 0; s < stripes; ++s) {
@@ -105,7 +110,8 @@ __attribute__((target("sse2"))) void AccumulateSse2(std::uint64_t acc[8], const 
   for (int j = 0; j < 4; ++j) _mm_storeu_si128(reinterpret_cast<__m128i*>(acc + 2 * j), a[j]);
 }
 
-__attribute__((target("sse2"))) void ScrambleSse2(std::uint64_t acc[8]) {
+QUORREL_VECTOR_CODE("sse2")
+void ScrambleSse2(std::uint64_t acc[8]) {
   const __m128i prime = _mm_set1_epi32(static_cast<int>(kPrime32));
   for (int j = 0; j < 4; ++j) {
     __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + 2 * j));

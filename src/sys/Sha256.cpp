@@ -28,11 +28,11 @@ constexpr std::uint32_t Rotr(std::uint32_t x, int n) { return (x >> n) | (x << (
 #define QUORREL_SHA_EXTENSIONS 1
 
 // The processor's own SHA-256 rounds (Intel's SHA extensions, on most x86
-// processors since 2016): every byte the installer writes is hashed, and in
-// portable code that costs more than writing it.
-__attribute__((target("sha,sse4.1"))) void ShaExtensionBlocks(std::uint32_t state[8],
-                                                               const unsigned char* data,
-                                                               std::size_t blocks) {
+// processors since 2016), for records of older versions. Windows gives a
+// 32-bit thread a stack aligned to 4 bytes only, and SSE spills need 16:
+// the function aligns its own.
+__attribute__((target("sha,sse4.1"), force_align_arg_pointer)) void ShaExtensionBlocks(
+    std::uint32_t state[8], const unsigned char* data, std::size_t blocks) {
   const __m128i order = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
   __m128i cdab = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0xB1);
   __m128i efgh = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state + 4)), 0x1B);

@@ -890,6 +890,31 @@ TEST_F(Win32BackendTest, RunsAsideShareAKeptThreadAndNestOnTheirOwn) {
   EXPECT_EQ(threads.back(), threads[0]);
 }
 
+// The window's side failing while the work runs: the call still waits for
+// the work, which refers to the caller's state, then passes the error on;
+// the kept thread serves the next run.
+TEST_F(Win32BackendTest, AFailingSlowStepWaitsForTheWorkBeforeItsErrorGoesOn) {
+  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  bool finished = false;
+  EXPECT_THROW(backend.RunAside(
+                   [&] {
+                     WaitForSingleObject(release, INFINITE);
+                     Sleep(50);
+                     finished = true;
+                   },
+                   0,
+                   [&] {
+                     SetEvent(release);
+                     throw std::runtime_error("slow");
+                   }),
+               std::runtime_error);
+  CloseHandle(release);
+  EXPECT_TRUE(finished);
+  DWORD thread = 0;
+  backend.RunAside([&] { thread = GetCurrentThreadId(); }, 0, nullptr);
+  EXPECT_NE(thread, 0u);
+}
+
 TEST_F(Win32BackendTest, AnErrorInAHandlerShowsTheErrorBox) {
   form->failOnGo = true;
   BoxScript s{L"quorrel", WM_KEYDOWN, VK_RETURN};

@@ -221,29 +221,36 @@ void Win32Backend::RunAside(const std::function<void()>& work, unsigned slowMs,
   bool slowSeen = false;
   bool quit = false;
   WPARAM quitCode = 0;
+  // What the window's side threw waits for the work to end: the work still
+  // refers to the caller's state.
+  std::exception_ptr thrown;
   for (;;) {
     DWORD wait = INFINITE;
-    if (!slowSeen || everyMs != 0) {
+    if (!thrown && (!slowSeen || everyMs != 0)) {
       const DWORD due = slowSeen ? everyMs : slowMs;
       const DWORD passed = GetTickCount() - start;
       wait = passed >= due ? 0 : due - passed;
     }
     const DWORD woke = MsgWaitForMultipleObjects(1, &done, FALSE, wait, QS_ALLINPUT);
     if (woke == WAIT_OBJECT_0 || woke == WAIT_FAILED) break;
-    if (woke == WAIT_TIMEOUT) {
-      slowSeen = true;
-      start = GetTickCount();
-      if (slow) slow();
-      continue;
-    }
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        quit = true;
-        quitCode = msg.wParam;
+    try {
+      if (woke == WAIT_TIMEOUT) {
+        slowSeen = true;
+        start = GetTickCount();
+        if (slow && !thrown) slow();
         continue;
       }
-      ProcessMessage(msg);
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+          quit = true;
+          quitCode = msg.wParam;
+          continue;
+        }
+        ProcessMessage(msg);
+      }
+    } catch (...) {
+      if (!thrown) thrown = std::current_exception();
     }
   }
   WaitForSingleObject(done, INFINITE);
@@ -260,6 +267,7 @@ void Win32Backend::RunAside(const std::function<void()>& work, unsigned slowMs,
   // The outer loop sees the end it was asked for.
   if (quit) PostQuitMessage(static_cast<int>(quitCode));
   if (job.error) std::rethrow_exception(job.error);
+  if (thrown) std::rethrow_exception(thrown);
 }
 
 void Win32Backend::Post(std::function<void()> action) {
