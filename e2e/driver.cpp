@@ -372,6 +372,22 @@ void Click(HWND window) {
 
 // --- Commands.
 
+// CreateProcessW, tried again a few times when Wine says "internal error":
+// its answer when the new process's loader could not start for the moment
+// (seen once in a full run with both cores busy), nothing of the program's.
+bool StartProcess(const wchar_t* exe, std::wstring& commandLine, const std::wstring& dir) {
+  for (int attempt = 0;; ++attempt) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (CreateProcessW(exe, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                       dir.empty() ? nullptr : dir.c_str(), &startup, &g_process))
+      return true;
+    if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == 3) return false;
+    Print(L"info: starting failed with error 1359; once more");
+    Sleep(500);
+  }
+}
+
 void Need(const Args& args, size_t count, const wchar_t* usage) {
   if (args.size() < count + 1) Fail(std::wstring(L"usage: ") + usage);
 }
@@ -383,10 +399,7 @@ void Run(const Args& args) {
     const std::wstring exe = WindowsPath(args[1]);
     const std::wstring dir = args.size() > 2 ? WindowsPath(args[2]) : std::wstring();
     std::wstring commandLine = L"\"" + exe + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    if (!CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                        dir.empty() ? nullptr : dir.c_str(), &startup, &g_process))
+    if (!StartProcess(exe.c_str(), commandLine, dir))
       Fail(L"cannot start " + exe + L" (error " + std::to_wstring(GetLastError()) + L")");
     g_started = true;
     Print(L"started " + exe + L" in " + (dir.empty() ? L"the current folder" : dir) +
@@ -395,10 +408,7 @@ void Run(const Args& args) {
     Need(args, 1, L"start-command <command line> [<workdir>]");
     std::wstring commandLine = args[1];
     const std::wstring dir = args.size() > 2 ? WindowsPath(args[2]) : std::wstring();
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                        dir.empty() ? nullptr : dir.c_str(), &startup, &g_process))
+    if (!StartProcess(nullptr, commandLine, dir))
       Fail(L"cannot start " + args[1] + L" (error " + std::to_wstring(GetLastError()) + L")");
     g_started = true;
     Print(L"started " + args[1] + L" in " + (dir.empty() ? L"the current folder" : dir) +
