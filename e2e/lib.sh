@@ -116,10 +116,16 @@ e2e_launch() {  # package-folder working-folder
 # process and reports its exit code in its log when it ends.
 e2e_start() {  # package-folder working-folder
   e2e_launch "$@"
+  e2e_expect_window "the main window shows" "no main window \"$CAPTION\""
+}
+
+# Waits for the window "$CAPTION" of the program just started: says so, or
+# fails with the launcher's log and ends the script.
+e2e_expect_window() {  # ok-text fail-text
   if drive wait-window "$CAPTION" 60000 >/dev/null; then
-    ok "the main window shows"
+    ok "$1"
   else
-    fail "no main window \"$CAPTION\""
+    fail "$2"
     cat "$launcher_log"
     e2e_finish
   fi
@@ -152,13 +158,7 @@ e2e_start_restore_line() {  # command-line
   launcher_log="$tmp/launcher-$(date +%s%N).log"
   drive start-command "$1" "$tmp/elsewhere" -- wait-exit 240000 >"$launcher_log" 2>&1 &
   launcher_pid=$!
-  if drive wait-window "$CAPTION" 60000 >/dev/null; then
-    ok "the restore window shows"
-  else
-    fail "no restore window for $1"
-    cat "$launcher_log"
-    e2e_finish
-  fi
+  e2e_expect_window "the restore window shows" "no restore window for $1"
 }
 
 # The rows of the restore window's list, without their numbers.

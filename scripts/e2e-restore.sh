@@ -253,13 +253,8 @@ start_from_list() {  # game
   launcher_pid=""
   wine uninstaller --remove "${key##*\\}" >"$launcher_log" 2>&1 &
   uninstaller=$!
-  if drive wait-window "$CAPTION" 60000 >/dev/null; then
-    ok "Wine's list of programs opens the restore window"
-  else
-    fail "no restore window from Wine's list of programs"
-    cat "$launcher_log"
-    e2e_finish
-  fi
+  e2e_expect_window "Wine's list of programs opens the restore window" \
+    "no restore window from Wine's list of programs"
   follow_restore_window
   expect_temporary_copy
   while kill -0 "$uninstaller" 2>/dev/null && ((i++ < 300)); do sleep 0.1; done

@@ -187,30 +187,22 @@ class Run {
     return true;
   }
 
-  // A recorded write of `relative`.
-  bool EarlierWrote(const std::string& relative) const {
-    const std::string key = sys::FoldCase(relative);
-    for (const Installation& installation : record_.installations) {
-      for (const RecordedFile& file : installation.files) {
-        if (sys::FoldCase(file.path) == key) return true;
-      }
-    }
-    return false;
-  }
-
   // Whether a recorded write of `relative` put there the content `path` now
-  // holds, whose fingerprint is `hash` (a merged record is a part of the
-  // file: the file counts as its). An older record's SHA-256 is compared
-  // with the file hashed the same way. Returns 0 or the error code of that
-  // reading.
-  unsigned EarlierWroteContent(const std::string& relative, const std::string& path,
-                               const std::string& hash, bool& wrote) const {
+  // holds (a merged record is a part of the file: the file counts as its).
+  // `hash` gets the file's fingerprint once a recorded write of the file is
+  // found; an older record's SHA-256 is compared with the file hashed the
+  // same way. Returns 0 or the error code of reading the file.
+  unsigned EarlierWrote(const std::string& relative, const std::string& path, std::string& hash,
+                        bool& wrote) const {
     wrote = false;
     const std::string key = sys::FoldCase(relative);
     std::string older;  // the file's SHA-256, once needed
     for (const Installation& installation : record_.installations) {
       for (const RecordedFile& file : installation.files) {
         if (sys::FoldCase(file.path) != key) continue;
+        if (hash.empty()) {
+          if (const unsigned code = sys::HashFile(fs_, path, hash)) return code;
+        }
         if (!file.record.empty() || file.written == hash) {
           wrote = true;
           return 0;
@@ -295,12 +287,9 @@ class Run {
     std::string hash;
     // A file an earlier recorded installation wrote is no original: its
     // undo needs it back, whatever the backup answer.
-    if (journaled_ && EarlierWrote(file.relative)) {
-      if (const unsigned code = sys::HashFile(fs_, planned.target, hash)) {
-        return fail(planned.target, code);
-      }
+    if (journaled_) {
       bool wrote = false;
-      if (const unsigned code = EarlierWroteContent(file.relative, planned.target, hash, wrote)) {
+      if (const unsigned code = EarlierWrote(file.relative, planned.target, hash, wrote)) {
         return fail(planned.target, code);
       }
       if (wrote) {

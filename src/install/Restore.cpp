@@ -25,6 +25,12 @@ bool Held(const sys::FileSystem& fs, unsigned code, const std::string& path) {
   return Held(code) || (code == sys::kErrorAccessDenied && fs.IsHeld(path));
 }
 
+// A recorded hash of `file`: each installation's hashes are made one way
+// (SHA-256 before the fingerprints), and its files are hashed as they were.
+const std::string& HashedAs(const RecordedFile& file) {
+  return file.written.empty() ? file.before.hash : file.written;
+}
+
 // The hash of a file, made as `like` (a hash of the same record) was, empty
 // when there is none; false with `code` when it is there but cannot be read.
 bool HashIfThere(const sys::FileSystem& fs, const std::string& path, std::string_view like,
@@ -66,7 +72,7 @@ MergedRecord PutRecordBack(sys::FileSystem& fs, const std::string& path, const R
   const std::size_t at = vehicles::Find(table, file.record);
   if (at == table.records.size()) return left(LeftAlone::kChanged);
   std::string& record = table.records[at];
-  const std::string& like = file.written.empty() ? file.before.hash : file.written;
+  const std::string& like = HashedAs(file);
   const std::string now = sys::HashLike(record, like);
   if (now == file.before.hash) return result;  // back already
   if (now != file.written) return left(LeftAlone::kChanged);
@@ -228,9 +234,7 @@ RestoreResult UndoInstallation(sys::FileSystem& fs, const std::string& game, Rec
       continue;
     }
     const bool hasCopy = before.kind == Before::kSaved || before.kind == Before::kFound;
-    // Each installation's hashes are made one way (SHA-256 before the
-    // fingerprints): the files are hashed as its own were.
-    const std::string& like = file.written.empty() ? before.hash : file.written;
+    const std::string& like = HashedAs(file);
     const std::string copy = hasCopy ? game + before.copy : std::string();
     const auto leave = [&](LeftAlone::Why why) {
       result.left.push_back(LeftAlone{path, why, 0, copy});
